@@ -1,0 +1,3 @@
+#include "app/WinMain.h"
+
+int HoromekiMain(int, char**) { return 0; }

@@ -1,0 +1,96 @@
+#include "platform/CodePage.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+namespace Platform {
+namespace {
+
+// One conversion descriptor per direction and thread, opened on first use and kept.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (Usable()) iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool Usable() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts inLen bytes. Where the input cannot be converted, `bad` is appended to the output
+    // and badStep input bytes are skipped.
+    void Run(const char* in, size_t inLen, size_t badStep, const std::string& bad, std::string& out) {
+        if (!Usable()) return;
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in);
+        size_t left = inLen;
+        char buf[4096];
+        while (left > 0) {
+            char* dst = buf;
+            size_t room = sizeof(buf);
+            size_t r = iconv(m_cd, &src, &left, &dst, &room);
+            int err = errno;
+            out.append(buf, dst - buf);
+            if (r != static_cast<size_t>(-1) || err == E2BIG) continue;
+            // EILSEQ, or EINVAL for a sequence cut off at the end: substitute and step over it.
+            out += bad;
+            size_t step = badStep < left ? badStep : left;
+            src += step;
+            left -= step;
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        char* dst = buf;
+        size_t room = sizeof(buf);
+        iconv(m_cd, nullptr, nullptr, &dst, &room);
+        out.append(buf, dst - buf);
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+std::string WideBytes(const std::wstring& w) {
+    return std::string(reinterpret_cast<const char*>(w.data()), w.size() * sizeof(wchar_t));
+}
+
+std::wstring FromWideBytes(const std::string& bytes) {
+    std::wstring w(bytes.size() / sizeof(wchar_t), L'\0');
+    if (!w.empty()) std::memcpy(w.data(), bytes.data(), w.size() * sizeof(wchar_t));
+    return w;
+}
+
+}  // namespace
+
+std::string WideToCp932(const std::wstring& text) {
+    thread_local Converter conv("CP932", "WCHAR_T");
+    std::string out;
+    conv.Run(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t), sizeof(wchar_t),
+             "?", out);
+    return out;
+}
+
+std::wstring Cp932ToWide(const std::string& bytes) {
+    thread_local Converter conv("WCHAR_T", "CP932");
+    std::string out;
+    conv.Run(bytes.data(), bytes.size(), 1, WideBytes(std::wstring(1, L'\x30FB')), out);
+    return FromWideBytes(out);
+}
+
+std::string WideToUtf8(const std::wstring& text) {
+    thread_local Converter conv("UTF-8", "WCHAR_T");
+    std::string out;
+    conv.Run(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t), sizeof(wchar_t),
+             "?", out);
+    return out;
+}
+
+std::wstring Utf8ToWide(const std::string& text) {
+    thread_local Converter conv("WCHAR_T", "UTF-8");
+    std::string out;
+    conv.Run(text.data(), text.size(), 1, WideBytes(std::wstring(1, L'\xFFFD')), out);
+    return FromWideBytes(out);
+}
+
+}  // namespace Platform

@@ -1,0 +1,16 @@
+#pragma once
+// Text conversions at the program's boundaries: the Windows ANSI code page (CP932) that its
+// text files are written in, and UTF-8, which Linux file names and the terminal use.
+#include <string>
+
+namespace Platform {
+
+// Wide text to CP932. A character that CP932 cannot hold becomes '?'; never fails on ordinary text.
+std::string WideToCp932(const std::wstring& text);
+// CP932 bytes to wide text. A byte sequence that is not CP932 becomes U+30FB, as Windows does.
+std::wstring Cp932ToWide(const std::string& bytes);
+
+std::string WideToUtf8(const std::wstring& text);
+std::wstring Utf8ToWide(const std::string& text);
+
+}  // namespace Platform

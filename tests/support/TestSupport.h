@@ -1,0 +1,56 @@
+#pragma once
+// Helpers shared by the test suites.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+#include "vok/system/AssertReport.h"
+
+namespace TestSupport {
+
+// A fresh, empty directory that is the working directory while the object lives.
+class ScopedWorkDir {
+public:
+    ScopedWorkDir() {
+        char tmpl[] = "/tmp/horomeki-test-XXXXXX";
+        m_dir = mkdtemp(tmpl);
+        m_old = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir);
+    }
+    ~ScopedWorkDir() {
+        std::error_code ec;
+        std::filesystem::current_path(m_old, ec);
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    const std::filesystem::path& Path() const { return m_dir; }
+
+private:
+    std::filesystem::path m_dir;
+    std::filesystem::path m_old;
+};
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+}  // namespace TestSupport
+
+// The statement must end the process through the fatal report, whose entry (also written to
+// standard error) matches the regular expression. The child writes its log.txt into a fresh
+// working directory, so parallel tests never share one.
+#define EXPECT_FATAL(statement, entryRegex)                                                    \
+    do {                                                                                       \
+        TestSupport::ScopedWorkDir fatalDir_;                                                  \
+        EXPECT_EXIT(statement, ::testing::ExitedWithCode(ASSERT_EXIT_CODE), entryRegex);      \
+    } while (0)
