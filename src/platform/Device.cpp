@@ -1,0 +1,481 @@
+#include "platform/Device.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+namespace Platform {
+namespace {
+
+// Screen position to clip space: +0.5 moves Direct3D's pixel centres (integer coordinates) onto
+// GL's (half-integer). Rows are not flipped: the target holds the screen top row at GL row 0.
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform vec2 uViewport;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vec2 p = aPos.xy + vec2(0.5);
+    gl_Position = vec4(p.x / uViewport.x * 2.0 - 1.0, p.y / uViewport.y * 2.0 - 1.0,
+                       aPos.z * 2.0 - 1.0, 1.0);
+    vColor = aColor;
+    vUv = aUv;
+}
+)";
+
+// Texture stage 0 and the alpha test. Ops: 1 disable, 2 arg1, 3 arg2, 4 modulate.
+// Args: 2 texture, anything else the diffuse colour (the current colour of stage 0).
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform int uUseTex;
+uniform ivec2 uOps;
+uniform ivec4 uArgs;
+uniform ivec2 uAlphaTest;
+out vec4 oColor;
+vec4 Arg(int a, vec4 tex) { return a == 2 ? tex : vColor; }
+vec4 Op(int op, int a1, int a2, vec4 tex) {
+    if (op == 2) return Arg(a1, tex);
+    if (op == 3) return Arg(a2, tex);
+    if (op == 4) return Arg(a1, tex) * Arg(a2, tex);
+    return vColor;
+}
+bool Cmp(int f, int a, int r) {
+    if (f == 1) return false;
+    if (f == 2) return a < r;
+    if (f == 3) return a == r;
+    if (f == 4) return a <= r;
+    if (f == 5) return a > r;
+    if (f == 6) return a != r;
+    if (f == 7) return a >= r;
+    return true;
+}
+void main() {
+    vec4 tex = uUseTex != 0 ? texture(uTex, vUv) : vec4(1.0);
+    vec3 c = Op(uOps.x, uArgs.x, uArgs.y, tex).rgb;
+    float a = Op(uOps.y, uArgs.z, uArgs.w, tex).a;
+    if (uAlphaTest.x != 0 && !Cmp(uAlphaTest.x, int(floor(a * 255.0 + 0.5)), uAlphaTest.y)) discard;
+    oColor = vec4(c, a);
+}
+)";
+
+GLenum GlCmp(uint32_t f) {
+    switch (f) {
+        case CmpFunc::Never: return GL_NEVER;
+        case CmpFunc::Less: return GL_LESS;
+        case CmpFunc::Equal: return GL_EQUAL;
+        case CmpFunc::LessEqual: return GL_LEQUAL;
+        case CmpFunc::Greater: return GL_GREATER;
+        case CmpFunc::NotEqual: return GL_NOTEQUAL;
+        case CmpFunc::GreaterEqual: return GL_GEQUAL;
+        default: return GL_ALWAYS;
+    }
+}
+
+GLenum GlBlend(uint32_t b) {
+    switch (b) {
+        case Blend::Zero: return GL_ZERO;
+        case Blend::One: return GL_ONE;
+        case Blend::SrcColor: return GL_SRC_COLOR;
+        case Blend::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+        case Blend::SrcAlpha: return GL_SRC_ALPHA;
+        case Blend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case Blend::DestAlpha: return GL_DST_ALPHA;
+        case Blend::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+        case Blend::DestColor: return GL_DST_COLOR;
+        case Blend::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+        default: return GL_ONE;
+    }
+}
+
+GLint GlAddress(uint32_t a) {
+    switch (a) {
+        case TextureAddress::Mirror: return GL_MIRRORED_REPEAT;
+        case TextureAddress::Clamp: return GL_CLAMP_TO_EDGE;
+        case TextureAddress::Border: return GL_CLAMP_TO_BORDER;
+        default: return GL_REPEAT;
+    }
+}
+
+GLuint Compile(GLenum type, const char* src, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+template <class E>
+constexpr int I(E e) { return static_cast<int>(e); }
+
+}  // namespace
+
+// ---- Texture ------------------------------------------------------------------------------
+
+Texture::Texture(int width, int height)
+    : m_Width(width < 0 ? 0 : width),
+      m_Height(height < 0 ? 0 : height),
+      m_Pixels(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height), 0u) {}
+
+Texture::~Texture() {
+    if (m_Gl) glDeleteTextures(1, &m_Gl);
+}
+
+Texture::LockedRect Texture::LockRect() { return {m_Width * 4, m_Pixels.data()}; }
+
+void Texture::UnlockRect() { m_Dirty = true; }
+
+unsigned int Texture::Bind() {
+    if (!m_Gl) {
+        glGenTextures(1, &m_Gl);
+        glBindTexture(GL_TEXTURE_2D, m_Gl);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_Width, m_Height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     m_Pixels.empty() ? nullptr : m_Pixels.data());
+        m_Dirty = false;
+        return m_Gl;
+    }
+    glBindTexture(GL_TEXTURE_2D, m_Gl);
+    if (m_Dirty) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        if (!m_Pixels.empty())
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_Width, m_Height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                            m_Pixels.data());
+        m_Dirty = false;
+    }
+    return m_Gl;
+}
+
+// ---- Device -------------------------------------------------------------------------------
+
+Device::Device() {
+    uint32_t* r = m_States.render;
+    r[I(RenderState::ZEnable)] = 1;
+    r[I(RenderState::ZWriteEnable)] = 1;
+    r[I(RenderState::ZFunc)] = CmpFunc::LessEqual;
+    r[I(RenderState::AlphaBlendEnable)] = 0;
+    r[I(RenderState::SrcBlend)] = Blend::One;
+    r[I(RenderState::DestBlend)] = Blend::Zero;
+    r[I(RenderState::AlphaTestEnable)] = 0;
+    r[I(RenderState::AlphaRef)] = 0;
+    r[I(RenderState::AlphaFunc)] = CmpFunc::Always;
+    r[I(RenderState::CullMode)] = CullMode::CCW;
+    r[I(RenderState::Lighting)] = 1;
+    r[I(RenderState::DitherEnable)] = 0;
+    r[I(RenderState::SpecularEnable)] = 0;
+    uint32_t* t = m_States.stage;
+    t[I(TextureStageState::ColorOp)] = TextureOp::Modulate;
+    t[I(TextureStageState::ColorArg1)] = TextureArg::Texture;
+    t[I(TextureStageState::ColorArg2)] = TextureArg::Current;
+    t[I(TextureStageState::AlphaOp)] = TextureOp::SelectArg1;
+    t[I(TextureStageState::AlphaArg1)] = TextureArg::Texture;
+    t[I(TextureStageState::AlphaArg2)] = TextureArg::Current;
+    uint32_t* s = m_States.sampler;
+    s[I(SamplerState::AddressU)] = TextureAddress::Wrap;
+    s[I(SamplerState::AddressV)] = TextureAddress::Wrap;
+    s[I(SamplerState::BorderColor)] = 0;
+    s[I(SamplerState::MinFilter)] = TextureFilter::Point;
+    s[I(SamplerState::MagFilter)] = TextureFilter::Point;
+    s[I(SamplerState::MipFilter)] = TextureFilter::None;
+    m_States.texture = nullptr;
+    m_States.fvf = FVF_XYZRHW_DIFFUSE_TEX1;
+}
+
+Device::~Device() {
+    if (!m_Program) return;  // never initialised: no GL objects
+    glDeleteProgram(m_Program);
+    glDeleteSamplers(1, &m_Sampler);
+    glDeleteVertexArrays(2, m_Vao);
+    glDeleteBuffers(1, &m_Vbo);
+    glDeleteFramebuffers(1, &m_Fbo);
+    glDeleteRenderbuffers(1, &m_ColorRb);
+    glDeleteRenderbuffers(1, &m_DepthRb);
+}
+
+bool Device::Init(int width, int height, std::string* error) {
+    m_Width = width;
+    m_Height = height;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (epoxy_gl_version() < 33) {
+        if (error) *error = "OpenGL 3.3 is not available";
+        return false;
+    }
+
+    // The offscreen target.
+    glGenRenderbuffers(1, &m_ColorRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_ColorRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &m_DepthRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_DepthRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glGenFramebuffers(1, &m_Fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorRb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DepthRb);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (error) *error = "the offscreen target cannot be made";
+        return false;
+    }
+
+    // The one program.
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vs) return false;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    m_Program = glCreateProgram();
+    glAttachShader(m_Program, vs);
+    glAttachShader(m_Program, fs);
+    glLinkProgram(m_Program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(m_Program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        if (error) *error = "the shader program cannot be linked";
+        return false;
+    }
+    m_uViewport = glGetUniformLocation(m_Program, "uViewport");
+    m_uUseTex = glGetUniformLocation(m_Program, "uUseTex");
+    m_uOps = glGetUniformLocation(m_Program, "uOps");
+    m_uArgs = glGetUniformLocation(m_Program, "uArgs");
+    m_uAlphaTest = glGetUniformLocation(m_Program, "uAlphaTest");
+    m_uTex = glGetUniformLocation(m_Program, "uTex");
+    glUseProgram(m_Program);
+    glUniform1i(m_uTex, 0);
+    glUniform2f(m_uViewport, static_cast<float>(width), static_cast<float>(height));
+
+    // Vertex streams: one buffer, one layout per vertex format.
+    glGenBuffers(1, &m_Vbo);
+    glGenVertexArrays(2, m_Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
+    for (int i = 0; i < 2; ++i) {
+        GLsizei stride = i == 0 ? sizeof(VertexTex) : sizeof(VertexColor);
+        glBindVertexArray(m_Vao[i]);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
+        if (i == 0) {
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20));
+        } else {
+            glDisableVertexAttribArray(2);
+        }
+    }
+    glVertexAttrib2f(2, 0.0f, 0.0f);  // a format without texture coordinates samples at (0, 0)
+
+    glGenSamplers(1, &m_Sampler);
+    glBindSampler(0, m_Sampler);
+    glActiveTexture(GL_TEXTURE0);
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DITHER);
+    glBlendEquation(GL_FUNC_ADD);
+    glFrontFace(GL_CCW);
+    ApplyAll();
+    if (glGetError() != GL_NO_ERROR) {
+        if (error) *error = "OpenGL error while setting up the device";
+        return false;
+    }
+    return true;
+}
+
+void Device::Clear(uint32_t color, float z, uint32_t stencil) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
+    glViewport(0, 0, m_Width, m_Height);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFFFFFFFFu);
+    glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                 ((color >> 24) & 0xFF) / 255.0f);
+    glClearDepth(z);
+    glClearStencil(static_cast<GLint>(stencil));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ApplyRender(RenderState::ZWriteEnable);
+}
+
+bool Device::BeginScene() {
+    if (m_InScene) return false;
+    m_InScene = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
+    glViewport(0, 0, m_Width, m_Height);
+    return true;
+}
+
+void Device::EndScene() { m_InScene = false; }
+
+void Device::SetRenderState(RenderState state, uint32_t value) {
+    if (state >= RenderState::Count) return;
+    m_States.render[I(state)] = value;
+    ApplyRender(state);
+}
+
+uint32_t Device::GetRenderState(RenderState state) const {
+    return state < RenderState::Count ? m_States.render[I(state)] : 0;
+}
+
+void Device::SetTextureStageState(int stage, TextureStageState state, uint32_t value) {
+    if (stage != 0 || state >= TextureStageState::Count) return;
+    m_States.stage[I(state)] = value;
+}
+
+uint32_t Device::GetTextureStageState(int stage, TextureStageState state) const {
+    return (stage == 0 && state < TextureStageState::Count) ? m_States.stage[I(state)] : 0;
+}
+
+void Device::SetSamplerState(int sampler, SamplerState state, uint32_t value) {
+    if (sampler != 0 || state >= SamplerState::Count) return;
+    m_States.sampler[I(state)] = value;
+    ApplySampler();
+}
+
+uint32_t Device::GetSamplerState(int sampler, SamplerState state) const {
+    return (sampler == 0 && state < SamplerState::Count) ? m_States.sampler[I(state)] : 0;
+}
+
+void Device::SetTexture(int stage, Texture* texture) {
+    if (stage == 0) m_States.texture = texture;
+}
+
+Texture* Device::GetTexture(int stage) const { return stage == 0 ? m_States.texture : nullptr; }
+
+void Device::SetFVF(uint32_t fvf) { m_States.fvf = fvf; }
+
+Device::States Device::GetStates() const { return m_States; }
+
+void Device::SetStates(const States& states) {
+    m_States = states;
+    ApplyAll();
+}
+
+void Device::ApplyAll() {
+    for (int i = 0; i < I(RenderState::Count); ++i) ApplyRender(static_cast<RenderState>(i));
+    ApplySampler();
+}
+
+void Device::ApplyRender(RenderState state) {
+    const uint32_t* r = m_States.render;
+    switch (state) {
+        case RenderState::ZEnable:
+            if (r[I(RenderState::ZEnable)]) glEnable(GL_DEPTH_TEST);
+            else glDisable(GL_DEPTH_TEST);
+            break;
+        case RenderState::ZWriteEnable: glDepthMask(r[I(RenderState::ZWriteEnable)] ? GL_TRUE : GL_FALSE); break;
+        case RenderState::ZFunc: glDepthFunc(GlCmp(r[I(RenderState::ZFunc)])); break;
+        case RenderState::AlphaBlendEnable:
+            if (r[I(RenderState::AlphaBlendEnable)]) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
+            break;
+        case RenderState::SrcBlend:
+        case RenderState::DestBlend:
+            glBlendFunc(GlBlend(r[I(RenderState::SrcBlend)]), GlBlend(r[I(RenderState::DestBlend)]));
+            break;
+        case RenderState::CullMode: {
+            // Rows are not flipped on the way to the target, so a triangle that is clockwise on
+            // the screen (y down) is counter-clockwise in GL's window coordinates (front facing).
+            uint32_t c = r[I(RenderState::CullMode)];
+            if (c == CullMode::CCW || c == CullMode::CW) {
+                glEnable(GL_CULL_FACE);
+                glCullFace(c == CullMode::CCW ? GL_BACK : GL_FRONT);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            break;
+        }
+        default: break;  // the alpha test is applied per draw; the others have no effect
+    }
+}
+
+void Device::ApplySampler() {
+    if (!m_Sampler) return;
+    const uint32_t* s = m_States.sampler;
+    glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_S, GlAddress(s[I(SamplerState::AddressU)]));
+    glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_T, GlAddress(s[I(SamplerState::AddressV)]));
+    uint32_t b = s[I(SamplerState::BorderColor)];
+    const float border[4] = {((b >> 16) & 0xFF) / 255.0f, ((b >> 8) & 0xFF) / 255.0f, (b & 0xFF) / 255.0f,
+                             ((b >> 24) & 0xFF) / 255.0f};
+    glSamplerParameterfv(m_Sampler, GL_TEXTURE_BORDER_COLOR, border);
+    glSamplerParameteri(m_Sampler, GL_TEXTURE_MIN_FILTER,
+                        s[I(SamplerState::MinFilter)] == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(m_Sampler, GL_TEXTURE_MAG_FILTER,
+                        s[I(SamplerState::MagFilter)] == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST);
+}
+
+bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, const void* vertices,
+                             unsigned int stride) {
+    int layout;
+    if (m_States.fvf == FVF_XYZRHW_DIFFUSE_TEX1 && stride == sizeof(VertexTex)) layout = 0;
+    else if (m_States.fvf == FVF_XYZRHW_DIFFUSE && stride == sizeof(VertexColor)) layout = 1;
+    else return false;
+    if (!m_Program || !vertices) return false;
+    if (primitiveCount == 0) return true;
+    unsigned int perPrim = type == PrimitiveType::LineList ? 2 : 3;
+    size_t count = static_cast<size_t>(primitiveCount) * perPrim;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
+    glViewport(0, 0, m_Width, m_Height);
+    glUseProgram(m_Program);
+    const uint32_t* t = m_States.stage;
+    glUniform2i(m_uOps, static_cast<GLint>(t[I(TextureStageState::ColorOp)]),
+                static_cast<GLint>(t[I(TextureStageState::AlphaOp)]));
+    glUniform4i(m_uArgs, static_cast<GLint>(t[I(TextureStageState::ColorArg1)]),
+                static_cast<GLint>(t[I(TextureStageState::ColorArg2)]),
+                static_cast<GLint>(t[I(TextureStageState::AlphaArg1)]),
+                static_cast<GLint>(t[I(TextureStageState::AlphaArg2)]));
+    const uint32_t* r = m_States.render;
+    glUniform2i(m_uAlphaTest, r[I(RenderState::AlphaTestEnable)] ? static_cast<GLint>(r[I(RenderState::AlphaFunc)]) : 0,
+                static_cast<GLint>(r[I(RenderState::AlphaRef)] & 0xFF));
+    glActiveTexture(GL_TEXTURE0);
+    if (m_States.texture && m_States.texture->GetWidth() > 0 && m_States.texture->GetHeight() > 0) {
+        m_States.texture->Bind();
+        glUniform1i(m_uUseTex, 1);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glUniform1i(m_uUseTex, 0);
+    }
+    glBindVertexArray(m_Vao[layout]);
+    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * stride), vertices, GL_STREAM_DRAW);
+    glDrawArrays(type == PrimitiveType::LineList ? GL_LINES : GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+    return true;
+}
+
+std::vector<uint32_t> Device::ReadPixels(int x, int y, int w, int h) {
+    std::vector<uint32_t> out(static_cast<size_t>(w > 0 ? w : 0) * static_cast<size_t>(h > 0 ? h : 0), 0u);
+    if (out.empty() || !m_Fbo) return out;
+    int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+    int x1 = x + w > m_Width ? m_Width : x + w, y1 = y + h > m_Height ? m_Height : y + h;
+    if (x0 >= x1 || y0 >= y1) return out;
+    std::vector<uint32_t> part(static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, part.data());
+    for (int row = y0; row < y1; ++row)
+        std::memcpy(&out[static_cast<size_t>(row - y) * w + (x0 - x)], &part[static_cast<size_t>(row - y0) * (x1 - x0)],
+                    static_cast<size_t>(x1 - x0) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
+    return out;
+}
+
+}  // namespace Platform

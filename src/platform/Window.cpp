@@ -1,0 +1,130 @@
+#include "platform/Window.h"
+
+#include <epoxy/gl.h>
+
+#include "platform/CodePage.h"
+
+namespace Platform {
+namespace {
+
+Window* g_pWindow = nullptr;
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const std::wstring& title, int width, int height, bool hidden,
+                                       std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what;
+        return std::unique_ptr<Window>();
+    };
+    if (g_pWindow) return fail("a window is already open");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("video cannot be started: ") + SDL_GetError());
+
+    std::unique_ptr<Window> w(new Window());
+    w->m_Width = width;
+    w->m_Height = height;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);  // the window itself is never translucent
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);   // depth and stencil live in the offscreen target
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    std::string utf8 = WideToUtf8(title);
+    w->m_pWindow = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!w->m_pWindow) {
+        std::string e = std::string("the window cannot be created: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail(e);
+    }
+    g_pWindow = w.get();  // from here on the destructor cleans up
+    w->m_Context = SDL_GL_CreateContext(w->m_pWindow);
+    if (!w->m_Context) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(w->m_pWindow, w->m_Context);
+    SDL_GL_SetSwapInterval(0);  // the frame limiter paces the loop
+
+    w->m_pDevice = std::make_unique<Device>();
+    std::string deviceError;
+    if (!w->m_pDevice->Init(width, height, &deviceError))
+        return fail("the drawing device cannot be created: " + deviceError);
+    if (!hidden) SDL_RaiseWindow(w->m_pWindow);
+    return w;
+}
+
+Window* Window::Get() { return g_pWindow; }
+
+Window::~Window() {
+    m_pDevice.reset();  // its GL objects go while the context is current
+    if (m_Context) SDL_GL_DeleteContext(m_Context);
+    if (m_pWindow) {
+        SDL_DestroyWindow(m_pWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (g_pWindow == this) g_pWindow = nullptr;
+}
+
+void Window::SetTitle(const std::wstring& title) {
+    std::string utf8 = WideToUtf8(title);
+    SDL_SetWindowTitle(m_pWindow, utf8.c_str());
+}
+
+std::wstring Window::GetTitle() const { return Utf8ToWide(SDL_GetWindowTitle(m_pWindow)); }
+
+Window::Placement Window::GetPlacement() const {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &dw, &dh);
+    int scale = 1;
+    if (m_Width > 0 && m_Height > 0) {
+        int sx = dw / m_Width, sy = dh / m_Height;
+        scale = sx < sy ? sx : sy;
+        if (scale < 1) scale = 1;
+    }
+    return {(dw - m_Width * scale) / 2, (dh - m_Height * scale) / 2, scale};
+}
+
+void Window::WindowToLogical(int windowX, int windowY, int* logicalX, int* logicalY) const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(m_pWindow, &ww, &wh);
+    SDL_GL_GetDrawableSize(m_pWindow, &dw, &dh);
+    // Window points to drawable pixels (they differ on high-density displays).
+    long long px = ww > 0 ? static_cast<long long>(windowX) * dw / ww : windowX;
+    long long py = wh > 0 ? static_cast<long long>(windowY) * dh / wh : windowY;
+    Placement p = GetPlacement();
+    auto floorDiv = [](long long a, long long b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); };
+    if (logicalX) *logicalX = floorDiv(px - p.x, p.scale);
+    if (logicalY) *logicalY = floorDiv(py - p.y, p.scale);
+}
+
+void Window::Present() {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(m_pWindow, &dw, &dh);
+    Placement p = GetPlacement();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, dw, dh);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_pDevice->GetTargetFramebuffer());
+    // The target's row 0 is the screen's top row; the window's row 0 is its bottom row.
+    int top = dh - p.y;
+    glBlitFramebuffer(0, 0, m_Width, m_Height, p.x, top, p.x + m_Width * p.scale, top - m_Height * p.scale,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    SDL_GL_SwapWindow(m_pWindow);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_pDevice->GetTargetFramebuffer());
+    glViewport(0, 0, m_Width, m_Height);
+}
+
+void RequestQuit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace Platform
