@@ -1,0 +1,131 @@
+#include "vok/file/FileInput.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/Path.h"
+#include "vok/system/AssertReport.h"
+#include "vok/utile/StringUtil.h"
+
+namespace Vok {
+
+class FileInput::Impl {
+public:
+    void Open(const wchar_t* openName, const char* fileName, FileMode mode);
+    bool Read(char* inputData);
+    void ReadAll(std::wstring& text) const;
+
+    std::string m_fileName;  // the name as given, in CP932
+    FileMode m_mode = FILE_MODE_TEXT;
+    unsigned int m_fileSize = 0;
+    std::vector<char> m_data;
+    unsigned int m_readPos = 0;
+    bool m_status = false;
+};
+
+namespace {
+
+// What the Windows runtime's text-mode reading makes of the bytes: the file ends at a byte 0x1A,
+// CR LF becomes LF (a CR on its own stays). The lines are then taken one by one, each followed by
+// one '\n', so the text ends with one '\n' more than the file had line ends.
+std::vector<char> AssembleText(const std::vector<char>& bytes) {
+    std::vector<char> text;
+    text.reserve(bytes.size() + 2);
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n; ++i) {
+        char c = bytes[i];
+        if (c == '\x1A') break;
+        if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') continue;
+        text.push_back(c);
+    }
+    text.push_back('\n');
+    return text;
+}
+
+}  // namespace
+
+void FileInput::Impl::Open(const wchar_t* openName, const char* fileName, FileMode mode) {
+    VOK_ASSERT(fileName);
+    VOK_ASSERT(strlen(fileName)>0);
+    m_fileName = fileName;
+    m_mode = mode == FILE_MODE_SCRIPT ? FILE_MODE_TEXT : mode;
+
+    const std::filesystem::path path = Platform::NativePath(openName);
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+    if (!in.is_open()) {
+        AppendLog(m_fileName);
+        VOK_ASSERT(!"ERROR! NOT OPEN FILE");
+    }
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const bool bad = in.bad();
+    in.close();
+
+    if (m_mode == FILE_MODE_TEXT) {
+        m_data = AssembleText(bytes);
+        m_fileSize = static_cast<unsigned int>(m_data.size());
+        VOK_ASSERT(this->m_fileSize>0);
+        m_data.push_back('\0');
+    } else {
+        m_fileSize = static_cast<unsigned int>(bytes.size());
+        VOK_ASSERT(this->m_fileSize>0);
+        m_data = std::move(bytes);
+        if (m_mode == FILE_MODE_INVERT)
+            for (char& c : m_data) c = static_cast<char>(~c);
+    }
+    m_readPos = 0;
+    if (bad) VOK_ASSERT(!"ERROR! FileInput::Impl::Open()");
+    m_status = true;
+}
+
+bool FileInput::Impl::Read(char* inputData) {
+    VOK_ASSERT(inputData);
+    if (m_readPos >= m_fileSize) return false;
+    *inputData = m_data[m_readPos++];
+    return true;
+}
+
+void FileInput::Impl::ReadAll(std::wstring& text) const {
+    const char* begin = m_data.data();
+    const void* zero = m_fileSize ? std::memchr(begin, '\0', m_fileSize) : nullptr;
+    size_t n = zero ? static_cast<const char*>(zero) - begin : m_fileSize;
+    text = NarrowToWide(std::string(begin, n));
+}
+
+FileInput::FileInput(const wchar_t* fileName, FileMode mode) : m_pImpl(std::make_unique<Impl>()) {
+    std::string narrow;
+    if (fileName) narrow = WideToNarrow(fileName);
+    m_pImpl->Open(fileName, fileName ? narrow.c_str() : nullptr, mode);
+}
+
+FileInput::~FileInput() = default;
+
+unsigned int FileInput::GetFileSize() const { return m_pImpl->m_fileSize; }
+
+bool FileInput::IsStatusOK() const { return m_pImpl->m_status; }
+
+std::wstring FileInput::ReadAll(std::wstring& text) {
+    m_pImpl->ReadAll(text);
+    return text;
+}
+
+bool FileInput::ReadLine(std::wstring& line) {
+    std::vector<char> bytes;
+    char c = 0;
+    bool taken = false;
+    while (m_pImpl->Read(&c)) {
+        if (c == '\n') {
+            line = NarrowToWide(CharVectorToString(bytes));
+            break;
+        }
+        bytes.push_back(c);
+        taken = true;
+    }
+    return taken;
+}
+
+}  // namespace Vok

@@ -1,0 +1,114 @@
+#include "vok/file/FileOutput.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/Path.h"
+#include "vok/file/FileOutputImpl.h"
+#include "vok/system/AssertReport.h"
+#include "vok/utile/StringUtil.h"
+
+namespace Vok {
+
+FileOutput* FileOutput::m_globalFh = nullptr;
+
+FileOutput::Impl::Impl(const wchar_t* fileName, FileMode mode, int append) {
+    std::string narrow;
+    if (fileName) {
+        m_openName = fileName;
+        narrow = WideToNarrow(fileName);
+    }
+    Open(fileName ? narrow.c_str() : nullptr, mode, append);
+}
+
+FileOutput::Impl::~Impl() { Close(); }
+
+void FileOutput::Impl::Open(const char* fileName, FileMode mode, int append) {
+    VOK_ASSERT(fileName);
+    VOK_ASSERT(strlen(fileName)>0);
+    m_fileName = fileName;
+    m_mode = mode;
+
+    // The bytes go out unchanged; text mode turns '\n' into CR LF itself (WriteString).
+    m_target = Platform::NativePath(m_openName);
+    if (append == 1) {
+        m_stream = std::fopen(m_target.c_str(), "ab");
+    } else {
+        m_temp = m_target;
+        m_temp += ".tmp";
+        m_stream = std::fopen(m_temp.c_str(), "wb");
+    }
+    if (!m_stream) {
+        AppendLog(m_fileName);
+        VOK_ASSERT(!"ERROR! NOT OPEN FILE");
+    }
+}
+
+void FileOutput::Impl::Close() {
+    if (!m_stream) return;
+    const bool ok = std::fclose(m_stream) == 0;
+    m_stream = nullptr;
+    std::error_code ec;
+    if (ok && !m_temp.empty()) std::filesystem::rename(m_temp, m_target, ec);
+    // The earlier file is still whole when either step failed; the new content stays beside it.
+    if (!ok || ec) {
+        AppendLog(m_fileName);
+        VOK_ASSERT(!"ERROR! FileOutput::Impl::Close()");
+    }
+}
+
+bool FileOutput::Impl::WriteString(const std::wstring& text) {
+    const std::string narrow = WideToNarrow(text);
+    if (m_mode != FILE_MODE_TEXT) return Write(narrow.data(), static_cast<int>(narrow.size()));
+
+    std::string out;
+    out.reserve(narrow.size() + 8);
+    for (char c : narrow) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    if (!out.empty()) std::fwrite(out.data(), 1, out.size(), m_stream);
+    m_byteTotal += static_cast<int>(narrow.size());
+    return IsStatusOK();
+}
+
+bool FileOutput::Impl::Write(const char* bytes, int size) {
+    VOK_ASSERT(size>0);
+    if (m_mode == FILE_MODE_INVERT) {
+        std::vector<char> copy(bytes, bytes + size);
+        for (char& c : copy) c = static_cast<char>(~c);
+        std::fwrite(copy.data(), 1, copy.size(), m_stream);
+    } else {
+        std::fwrite(bytes, 1, static_cast<size_t>(size), m_stream);
+    }
+    m_byteTotal += size;
+    return IsStatusOK();
+}
+
+bool FileOutput::Impl::IsStatusOK() {
+    if (std::ferror(m_stream)) {
+        VOK_ASSERT(!"ERROR! FileOutput::Impl::IsStatusOK()");
+        return false;
+    }
+    return true;
+}
+
+FileOutput::FileOutput() {
+    VOK_ASSERT(m_globalFh==NULL);
+    m_pImpl = std::make_unique<Impl>(L"save\\latest.txt", FILE_MODE_TEXT, 0);
+    m_globalFh = this;
+}
+
+FileOutput::~FileOutput() {
+    m_globalFh = nullptr;
+    m_pImpl.reset();
+}
+
+FileOutput* FileOutput::GetGlobalFh() {
+    VOK_ASSERT(m_globalFh);
+    return m_globalFh;
+}
+
+bool FileOutput::WriteString(const std::wstring& text) { return m_pImpl->WriteString(text); }
+
+}  // namespace Vok

@@ -1,0 +1,42 @@
+#pragma once
+// The file behind a FileOutput, also usable on its own for the binary modes.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "vok/file/FileOutput.h"
+
+namespace Vok {
+
+class FileOutput::Impl {
+public:
+    // Opens the file (the name as the program writes it, ".\x\y.txt") for writing: appended to when
+    // `append` is 1, otherwise its new content is written beside it and replaces it on destruction.
+    // A file that cannot be opened ends in the fatal report after its name is appended to log.txt.
+    Impl(const wchar_t* fileName, FileMode mode, int append);
+    // Closes the file; the new content then replaces the old file.
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    bool WriteString(const std::wstring& text);
+    bool Write(const char* bytes, int size);
+    // True while the stream has not failed; a failed stream is a fatal report.
+    bool IsStatusOK();
+
+    int GetByteTotal() const { return m_byteTotal; }
+
+private:
+    void Open(const char* fileName, FileMode mode, int append);
+    void Close();
+
+    std::string m_fileName;  // the name as given, in CP932
+    FileMode m_mode = FILE_MODE_TEXT;
+    int m_byteTotal = 0;
+    std::FILE* m_stream = nullptr;
+    std::wstring m_openName;
+    std::filesystem::path m_target;
+    std::filesystem::path m_temp;  // empty when writing in place (appending)
+};
+
+}  // namespace Vok

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "support/TestSupport.h"
+#include "vok/file/FileInput.h"
+#include "vok/file/FileOutput.h"
+#include "vok/file/FileOutputImpl.h"
+
+namespace {
+
+using TestSupport::ReadFile;
+using TestSupport::WriteFile;
+
+// The text a file yields through ReadAll and the lines through ReadLine until it reports the end.
+struct LineRead {
+    std::wstring line;
+    bool result;
+};
+
+struct TextCase {
+    const char* name;
+    std::string bytes;
+    std::wstring text;
+    std::vector<LineRead> lines;  // after these, ReadLine gives false and leaves the line alone
+    unsigned int size;            // bytes held
+};
+
+TEST(FileInput, TextModeReadsLikeAWindowsTextStream) {
+    const std::wstring longLine(1000, L'x');
+    const TextCase cases[] = {
+        {"no final end of line", "a\nb", L"a\nb\n", {{L"a", true}, {L"b", true}}, 4},
+        {"final LF", "a\nb\n", L"a\nb\n\n", {{L"a", true}, {L"b", true}, {L"", false}}, 5},
+        {"CR LF", "a\r\nb\r\n", L"a\nb\n\n", {{L"a", true}, {L"b", true}, {L"", false}}, 5},
+        {"empty file", "", L"\n", {{L"", false}}, 1},
+        {"empty lines", "abc\n\nxyz\n", L"abc\n\nxyz\n\n",
+         {{L"abc", true}, {L"", false}, {L"xyz", true}, {L"", false}}, 10},
+        {"0x1A ends the file", "ab\ncd\x1A" "ef\n", L"ab\ncd\n", {{L"ab", true}, {L"cd", true}}, 6},
+        {"a lone CR stays", "a\rb\r\r\n", L"a\rb\r\n\n", {{L"a\rb\r", true}, {L"", false}}, 6},
+        {"long line", std::string(1000, 'x') + "\n", longLine + L"\n\n", {{longLine, true}, {L"", false}}, 1002},
+        {"CP932 text", "\x95\x5C\x8E\xA6\r\n\x83\x5C", L"表示\nソ\n", {{L"表示", true}, {L"ソ", true}}, 8},
+        {"invalid CP932", "a\xA0\n", L"a\u30FB\n\n", {{L"a\u30FB", true}, {L"", false}}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::ScopedWorkDir dir;
+        WriteFile("data/t.txt", c.bytes);
+        for (Vok::FileMode mode : {Vok::FILE_MODE_TEXT, Vok::FILE_MODE_SCRIPT}) {
+            Vok::FileInput in(L".\\data\\t.txt", mode);
+            EXPECT_TRUE(in.IsStatusOK());
+            std::wstring text;
+            EXPECT_EQ(in.ReadAll(text), c.text);
+            EXPECT_EQ(text, c.text);
+            EXPECT_EQ(in.GetFileSize(), c.size);
+            std::wstring line = L"unchanged";
+            for (const auto& expected : c.lines) {
+                EXPECT_EQ(in.ReadLine(line), expected.result);
+                EXPECT_EQ(line, expected.line);
+            }
+            line = L"unchanged";
+            EXPECT_FALSE(in.ReadLine(line));
+            EXPECT_EQ(line, L"unchanged");
+            EXPECT_FALSE(in.ReadLine(line));
+        }
+    }
+}
+
+TEST(FileInput, BinaryModesKeepOrInvertTheBytes) {
+    TestSupport::ScopedWorkDir dir;
+    WriteFile("b.bin", std::string("\x00\xFF", 2));
+    Vok::FileInput inverted(L"b.bin", Vok::FILE_MODE_INVERT);
+    EXPECT_EQ(inverted.GetFileSize(), 2u);
+    std::wstring text;
+    EXPECT_EQ(inverted.ReadAll(text), L"\u30FB");  // 0xFF 0x00: one undecodable byte, then the end
+
+    WriteFile("b.txt", "a\r\nb\x1A" "c");
+    Vok::FileInput binary(L"b.txt", Vok::FILE_MODE_BINARY);
+    EXPECT_EQ(binary.GetFileSize(), 6u);
+    EXPECT_EQ(binary.ReadAll(text), L"a\r\nb\x1A" L"c");
+    std::wstring line = L"-";
+    EXPECT_TRUE(binary.ReadLine(line));
+    EXPECT_EQ(line, L"a\r");
+    // The last line has no '\n': true, and the line is left as it was.
+    EXPECT_TRUE(binary.ReadLine(line));
+    EXPECT_EQ(line, L"a\r");
+    EXPECT_FALSE(binary.ReadLine(line));
+}
+
+TEST(FileInput, FindsNamesWithoutRegardToCase) {
+    TestSupport::ScopedWorkDir dir;
+    WriteFile("Data/StartEvent.TXT", "event1\r\n");
+    Vok::FileInput in(L".\\data\\startevent.txt", Vok::FILE_MODE_TEXT);
+    std::wstring line;
+    EXPECT_TRUE(in.ReadLine(line));
+    EXPECT_EQ(line, L"event1");
+}
+
+TEST(FileInputDeathTest, FailuresEndInTheFatalReport) {
+    TestSupport::ScopedWorkDir dir;
+    WriteFile("empty.bin", "");
+    // EXPECT_FATAL runs in a working directory of its own: the file is named by its full path.
+    const std::wstring empty = Platform::Utf8ToWide((dir.Path() / "empty.bin").string());
+    EXPECT_FATAL(Vok::FileInput(empty.c_str(), Vok::FILE_MODE_BINARY), "mes=this->m_fileSize>0");
+    EXPECT_FATAL(Vok::FileInput(empty.c_str(), Vok::FILE_MODE_INVERT), "mes=this->m_fileSize>0");
+    EXPECT_FATAL(Vok::FileInput(nullptr, Vok::FILE_MODE_TEXT), "Func=Vok::FileInput::Impl::Open\r?\nmes=fileName");
+    EXPECT_FATAL(Vok::FileInput(L"", Vok::FILE_MODE_TEXT), "mes=strlen\\(fileName\\)>0");
+    EXPECT_FATAL(Vok::FileInput(L"data", Vok::FILE_MODE_TEXT), "mes=!\"ERROR! NOT OPEN FILE\"");
+}
+
+TEST(FileInputDeathTest, AMissingFileLogsItsNameBeforeTheEntry) {
+    TestSupport::ScopedWorkDir dir;
+    EXPECT_EXIT(Vok::FileInput(L"data\\表.txt", Vok::FILE_MODE_TEXT), testing::ExitedWithCode(ASSERT_EXIT_CODE),
+                "NOT OPEN FILE");
+    const std::string log = ReadFile("log.txt");
+    EXPECT_EQ(log.rfind("data\\\x95\x5C.txtFile=", 0), 0u) << log;
+    EXPECT_NE(log.find("\r\nFunc=Vok::FileInput::Impl::Open\r\nmes=!\"ERROR! NOT OPEN FILE\"\r\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST(FileOutput, WritesLatestTxtInTextModeAndReplacesItWhole) {
+    TestSupport::ScopedWorkDir dir;
+    std::filesystem::create_directory("save");
+    WriteFile("save/latest.txt", "old content that is longer\r\n");
+    {
+        Vok::FileOutput out;
+        EXPECT_EQ(Vok::FileOutput::GetGlobalFh(), &out);
+        EXPECT_TRUE(out.WriteString(L"x\n"));
+        EXPECT_TRUE(out.WriteString(L""));
+        EXPECT_TRUE(out.WriteString(L"表\\～\n"));
+        // Until the output is closed the earlier file stands as it was.
+        EXPECT_EQ(ReadFile("save/latest.txt"), "old content that is longer\r\n");
+    }
+    EXPECT_EQ(ReadFile("save/latest.txt"), "x\r\n\x95\x5C\\\x81\x60\r\n");
+    EXPECT_FALSE(std::filesystem::exists("save/latest.txt.tmp"));
+
+    // The global file is free again.
+    { Vok::FileOutput again; }
+    EXPECT_EQ(ReadFile("save/latest.txt"), "");
+}
+
+TEST(FileOutput, ImplWritesBinaryInvertedAndAppending) {
+    TestSupport::ScopedWorkDir dir;
+    {
+        Vok::FileOutput::Impl out(L"b.bin", Vok::FILE_MODE_INVERT, 0);
+        EXPECT_TRUE(out.Write("\x00\xFF\n", 3));
+        EXPECT_TRUE(out.WriteString(L"a\n"));
+        EXPECT_EQ(out.GetByteTotal(), 5);
+    }
+    EXPECT_EQ(ReadFile("b.bin"), std::string("\xFF\x00\xF5\x9E\xF5", 5));
+    {
+        Vok::FileOutput::Impl out(L"b.bin", Vok::FILE_MODE_BINARY, 1);
+        EXPECT_TRUE(out.WriteString(L"z\n"));
+    }
+    EXPECT_EQ(ReadFile("b.bin"), std::string("\xFF\x00\xF5\x9E\xF5z\n", 7));
+    // Reading the inverted part back gives the bytes that were written.
+    Vok::FileInput in(L"b.bin", Vok::FILE_MODE_INVERT);
+    EXPECT_EQ(in.GetFileSize(), 7u);
+}
+
+TEST(FileOutputDeathTest, FailuresEndInTheFatalReport) {
+    TestSupport::ScopedWorkDir dir;
+    EXPECT_FATAL(
+        {
+            std::filesystem::create_directory("save");
+            Vok::FileOutput first;
+            Vok::FileOutput second;
+        },
+        "mes=m_globalFh==NULL");
+    EXPECT_FATAL(Vok::FileOutput::GetGlobalFh(), "Func=Vok::FileOutput::GetGlobalFh\r?\nmes=m_globalFh");
+    EXPECT_FATAL(
+        {
+            Vok::FileOutput::Impl out(L"b.bin", Vok::FILE_MODE_BINARY, 0);
+            out.WriteString(L"");
+        },
+        "mes=size>0");
+    EXPECT_FATAL(Vok::FileOutput::Impl(L"", Vok::FILE_MODE_TEXT, 0), "mes=strlen\\(fileName\\)>0");
+    // No folder "save": the name goes to log.txt, then the report.
+    EXPECT_FATAL(Vok::FileOutput(), "mes=!\"ERROR! NOT OPEN FILE\"");
+}
+
+TEST(FileOutputDeathTest, AFailedWriteLeavesTheEarlierFileWhole) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TestSupport::ScopedWorkDir dir;
+    WriteFile("keep.txt", "earlier save\r\n");
+    // Writing to a full device fails; the report comes and the earlier file is still whole.
+    std::filesystem::create_symlink("/dev/full", "keep.txt.tmp");
+    EXPECT_EXIT(
+        {
+            Vok::FileOutput::Impl out(L"keep.txt", Vok::FILE_MODE_TEXT, 0);
+            for (int i = 0; i < 100000; ++i) out.WriteString(L"0123456789012345678901234567890123456789\n");
+        },
+        testing::ExitedWithCode(ASSERT_EXIT_CODE), "ERROR! FileOutput::Impl::(IsStatusOK|Close)");
+    EXPECT_EQ(ReadFile("keep.txt"), "earlier save\r\n");
+}
+
+}  // namespace
