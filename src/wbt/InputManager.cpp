@@ -1,0 +1,273 @@
+#include "wbt/InputManager.h"
+
+#include <cstring>
+
+#include "platform/Events.h"
+
+InputManager* g_pInputMan = nullptr;
+
+namespace {
+
+constexpr size_t EVENTS_PER_FRAME = 256;
+
+// Mouse buttons in the order the program counts them: 0 left, 1 right, 2 middle, then the
+// side buttons. -1 for a button beyond the eighth.
+int MouseButtonIndex(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: break;
+    }
+    if (sdlButton >= SDL_BUTTON_X1 && sdlButton <= 8) return sdlButton - 1;
+    return -1;
+}
+
+// SDL's axis range -32768..32767 onto -1000..1000, full deflection exactly at either end.
+std::int32_t ScaleAxis(Sint16 value) {
+    const int v = value;
+    return (v < 0) ? (v * 1000) / 32768 : (v * 1000) / 32767;
+}
+
+}  // namespace
+
+InputManager::InputManager()
+    : m_MousePos{0, 0},
+      m_MouseMoveX(0),
+      m_MouseMoveY(0),
+      m_MouseWheel(0),
+      m_JoyCount(0),
+      m_apJoystick{},
+      m_ThresholdX(1000),
+      m_ThresholdY(1000),
+      m_Hwnd(nullptr),
+      m_Hinstance(nullptr),
+      m_ListenerHandle(0),
+      m_JoystickReady(false),
+      m_CursorInside(false),
+      m_CursorWindowX(0),
+      m_CursorWindowY(0) {
+    std::memset(m_aKey, 0, sizeof m_aKey);
+    std::memset(m_aMouseButton, 0, sizeof m_aMouseButton);
+    std::memset(m_aMouseButtonOld, 0, sizeof m_aMouseButtonOld);
+    std::memset(m_aPadData, 0, sizeof m_aPadData);
+    m_KeyboardEvents.reserve(EVENTS_PER_FRAME);
+    m_MouseEvents.reserve(EVENTS_PER_FRAME);
+    m_JoystickEvents.reserve(EVENTS_PER_FRAME);
+}
+
+InputManager::~InputManager() { Release(); }
+
+std::int32_t InputManager::Init(void* hInstance, SDL_Window* hWnd) {
+    m_Hinstance = hInstance;
+    m_Hwnd = hWnd;
+    std::int32_t result = 0;
+
+    // Keyboard and mouse arrive through the event stream; without it they stay silent, but the
+    // pads are still set up.
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) result = INPUT_E_FAIL;
+    if (m_ListenerHandle == 0)
+        m_ListenerHandle = Platform::AddEventListener([this](const SDL_Event& e) { OnEvent(e); });
+    // An input method would swallow key presses while it composes.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+    if (m_Hwnd && SDL_GetMouseFocus() == m_Hwnd) {
+        m_CursorInside = true;
+        SDL_GetMouseState(&m_CursorWindowX, &m_CursorWindowY);
+    }
+    m_MousePos = {m_CursorWindowX, m_CursorWindowY};
+    Platform::WindowToLogical(m_Hwnd, m_MousePos.x, m_MousePos.y);
+
+    // Pads: whether the window has focus is the logical layer's business.
+    if (!m_JoystickReady) {
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return INPUT_E_FAIL;
+        m_JoystickReady = true;
+    }
+    OpenAttachedJoysticks();
+    return result;
+}
+
+void InputManager::OnEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: m_KeyboardEvents.push_back(event); break;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL: m_MouseEvents.push_back(event); break;
+        case SDL_JOYAXISMOTION:
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED: m_JoystickEvents.push_back(event); break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST: m_KeyboardEvents.push_back(event); break;
+                case SDL_WINDOWEVENT_ENTER:
+                case SDL_WINDOWEVENT_LEAVE: m_MouseEvents.push_back(event); break;
+                default: break;
+            }
+            break;
+        default: break;
+    }
+}
+
+std::int32_t InputManager::Update() {
+    std::int32_t result = 0;
+    if (UpdateMouse() != 0) result = INPUT_E_FAIL;
+    if (UpdateKeyboard() != 0) result = INPUT_E_FAIL;
+    if (UpdateJoystick() != 0) result = INPUT_E_FAIL;
+    return result;
+}
+
+std::int32_t InputManager::UpdateKeyboard() {
+    for (const SDL_Event& e : m_KeyboardEvents) {
+        if (e.type == SDL_WINDOWEVENT) {
+            // Keys let go while another window has the focus never report their release.
+            std::memset(m_aKey, 0, sizeof m_aKey);
+            continue;
+        }
+        if (e.type == SDL_KEYDOWN && e.key.repeat) continue;
+        const std::uint8_t code = Platform::ScanCodeFromSdl(e.key.keysym.scancode);
+        if (code != 0) m_aKey[code] = (e.type == SDL_KEYDOWN) ? 1 : 0;
+    }
+    m_KeyboardEvents.clear();
+    return 0;
+}
+
+std::int32_t InputManager::UpdateMouse() {
+    std::memcpy(m_aMouseButtonOld, m_aMouseButton, sizeof m_aMouseButton);
+    m_MouseMoveX = 0;
+    m_MouseMoveY = 0;
+    m_MouseWheel = 0;
+    for (const SDL_Event& e : m_MouseEvents) {
+        switch (e.type) {
+            case SDL_MOUSEMOTION:
+                m_CursorWindowX = e.motion.x;
+                m_CursorWindowY = e.motion.y;
+                m_MouseMoveX += e.motion.xrel;
+                m_MouseMoveY += e.motion.yrel;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const int index = MouseButtonIndex(e.button.button);
+                if (index >= 0) m_aMouseButton[index] = (e.type == SDL_MOUSEBUTTONDOWN) ? 1 : 0;
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                const int notches = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) ? -e.wheel.y : e.wheel.y;
+                m_MouseWheel += notches * 120;
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                m_CursorInside = (e.window.event == SDL_WINDOWEVENT_ENTER);
+                break;
+            default: break;
+        }
+    }
+    m_MouseEvents.clear();
+
+    // Outside the window no motion arrives: ask the desktop where the cursor went.
+    if (!m_CursorInside) Platform::CursorInWindowCoordinates(m_Hwnd, m_CursorWindowX, m_CursorWindowY);
+    m_MousePos = {m_CursorWindowX, m_CursorWindowY};
+    Platform::WindowToLogical(m_Hwnd, m_MousePos.x, m_MousePos.y);
+    return 0;
+}
+
+std::int32_t InputManager::UpdateJoystick() {
+    for (const SDL_Event& e : m_JoystickEvents) {
+        switch (e.type) {
+            case SDL_JOYDEVICEADDED: OpenAttachedJoysticks(); break;
+            case SDL_JOYDEVICEREMOVED: {
+                const int slot = FindJoystickSlot(e.jdevice.which);
+                if (slot < 0) break;
+                CloseJoystick(static_cast<unsigned int>(slot));
+                OpenAttachedJoysticks();  // a pad left out for want of room takes the place
+                break;
+            }
+            case SDL_JOYAXISMOTION: {
+                const int slot = FindJoystickSlot(e.jaxis.which);
+                if (slot < 0) break;
+                if (e.jaxis.axis == 0) m_aPadData[slot].x = ScaleAxis(e.jaxis.value);
+                if (e.jaxis.axis == 1) m_aPadData[slot].y = ScaleAxis(e.jaxis.value);
+                break;
+            }
+            case SDL_JOYBUTTONDOWN:
+            case SDL_JOYBUTTONUP: {
+                const int slot = FindJoystickSlot(e.jbutton.which);
+                if (slot < 0 || e.jbutton.button >= 32) break;
+                m_aPadData[slot].buttons[e.jbutton.button] = (e.type == SDL_JOYBUTTONDOWN) ? 1 : 0;
+                break;
+            }
+            default: break;
+        }
+    }
+    m_JoystickEvents.clear();
+
+    for (unsigned int i = 0; i < m_JoyCount; ++i) {
+        PadData& pad = m_aPadData[i];
+        pad.up = (pad.y <= -m_ThresholdY) ? 1 : 0;
+        pad.down = (pad.y >= m_ThresholdY) ? 1 : 0;
+        pad.left = (pad.x <= -m_ThresholdX) ? 1 : 0;
+        pad.right = (pad.x >= m_ThresholdX) ? 1 : 0;
+    }
+    return 0;
+}
+
+PadData* InputManager::GetPadData(unsigned int n) {
+    if (n >= m_JoyCount) return nullptr;
+    return &m_aPadData[n];
+}
+
+const PadData* InputManager::GetPadData(unsigned int n) const {
+    if (n >= m_JoyCount) return nullptr;
+    return &m_aPadData[n];
+}
+
+std::int32_t InputManager::Release() {
+    if (m_ListenerHandle != 0) {
+        Platform::RemoveEventListener(m_ListenerHandle);
+        m_ListenerHandle = 0;
+    }
+    while (m_JoyCount > 0) CloseJoystick(m_JoyCount - 1);
+    if (m_JoystickReady) {
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        m_JoystickReady = false;
+    }
+    m_KeyboardEvents.clear();
+    m_MouseEvents.clear();
+    m_JoystickEvents.clear();
+    return 0;
+}
+
+void InputManager::OpenAttachedJoysticks() {
+    if (!m_JoystickReady) return;
+    const int attached = SDL_NumJoysticks();
+    for (int i = 0; i < attached && m_JoyCount < MAX_JOYSTICK; ++i) {
+        if (FindJoystickSlot(SDL_JoystickGetDeviceInstanceID(i)) >= 0) continue;
+        SDL_Joystick* joystick = SDL_JoystickOpen(i);
+        if (!joystick) continue;  // a pad that cannot be opened is left out
+        m_apJoystick[m_JoyCount] = joystick;
+        std::memset(&m_aPadData[m_JoyCount], 0, sizeof(PadData));
+        ++m_JoyCount;
+    }
+}
+
+void InputManager::CloseJoystick(unsigned int slot) {
+    SDL_JoystickClose(m_apJoystick[slot]);
+    // The pads behind it move up one place, so pad n is always the n-th attached pad.
+    for (unsigned int i = slot; i + 1 < m_JoyCount; ++i) {
+        m_apJoystick[i] = m_apJoystick[i + 1];
+        m_aPadData[i] = m_aPadData[i + 1];
+    }
+    --m_JoyCount;
+    m_apJoystick[m_JoyCount] = nullptr;
+    std::memset(&m_aPadData[m_JoyCount], 0, sizeof(PadData));
+}
+
+int InputManager::FindJoystickSlot(SDL_JoystickID id) const {
+    if (id < 0) return -1;
+    for (unsigned int i = 0; i < m_JoyCount; ++i)
+        if (SDL_JoystickInstanceID(m_apJoystick[i]) == id) return static_cast<int>(i);
+    return -1;
+}
