@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/Window.h"
+
 namespace Platform {
 namespace {
 
@@ -91,9 +93,6 @@ constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> MakeTable() {
 
 constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> SCAN_CODE_TABLE = MakeTable();
 
-// Division that rounds towards minus infinity, so positions left of the picture stay negative.
-int FloorDiv(int a, int b) { return (a >= 0) ? a / b : -((-a + b - 1) / b); }
-
 }  // namespace
 
 std::uint8_t ScanCodeFromSdl(SDL_Scancode scancode) {
@@ -102,16 +101,8 @@ std::uint8_t ScanCodeFromSdl(SDL_Scancode scancode) {
 }
 
 void WindowToLogical(SDL_Window* window, int& x, int& y) {
-    if (!window) return;
-    constexpr int LOGICAL_W = 640, LOGICAL_H = 480;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    int scale = (w / LOGICAL_W < h / LOGICAL_H) ? w / LOGICAL_W : h / LOGICAL_H;
-    if (scale < 1) scale = 1;
-    const int offsetX = (w - LOGICAL_W * scale) / 2;
-    const int offsetY = (h - LOGICAL_H * scale) / 2;
-    x = FloorDiv(x - offsetX, scale);
-    y = FloorDiv(y - offsetY, scale);
+    const Window* program = Window::Get();
+    if (window && program && program->GetSdlWindow() == window) program->WindowToLogical(x, y, &x, &y);
 }
 
 bool CursorInWindowCoordinates(SDL_Window* window, int& x, int& y) {

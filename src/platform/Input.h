@@ -45,9 +45,9 @@ namespace Platform {
 // The scan code of an SDL key position, 0 for a key that has none (0 is never a key).
 std::uint8_t ScanCodeFromSdl(SDL_Scancode scancode);
 
-// Turns a position in window coordinates into the logical 640x480 screen that the window shows
-// scaled and centred. Not clamped: positions outside the picture map outside 0..639 x 0..479.
-// Without a window the position is kept as it is.
+// Turns a position in window coordinates into the logical 640x480 screen that the program's
+// window shows scaled and centred. Not clamped: positions outside the picture map outside
+// 0..639 x 0..479. Any other window keeps the position as it is.
 void WindowToLogical(SDL_Window* window, int& x, int& y);
 
 // The cursor in window coordinates while it is outside the window, read from the desktop.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Events.h"
+#include "support/GlContext.h"
 #include "vok/system/Controller.h"
 
 namespace {
@@ -186,25 +187,35 @@ TEST_F(InputManagerTest, NoEventIsDroppedInABusyFrame) {
     EXPECT_EQ(m_Input.m_aKey[DIK_N], 1);
 }
 
-TEST_F(InputManagerTest, MouseOnTheLogicalScreen) {
+TEST(InputManagerWindow, MouseOnTheLogicalScreenOfTheScaledWindow) {
     struct Case {
         int windowW, windowH, x, y, logicalX, logicalY;
     };
     const Case cases[] = {
         {640, 480, 100, 200, 100, 200},
         {1280, 960, 641, 481, 320, 240},  // scaled by 2
-        {1400, 960, 50, 10, -5, 5},       // scaled by 2, letterboxed by 60 pixels left and right
+        {1400, 960, 50, 10, -5, 5},       // scaled by 2, black bars of 60 pixels left and right
         {1400, 960, 1400, 960, 670, 480},
         {700, 480, 0, 0, -30, 0},
     };
-    ASSERT_EQ(m_Input.Init(nullptr, m_pWindow), 0);
+    TestSupport::GlContext gl;
+    REQUIRE_GL(gl);
+    Platform::SetForceActive(true);
+    InputManager input;
+    input.Init(nullptr, gl.Window().GetSdlWindow());
     for (const Case& c : cases) {
-        SDL_SetWindowSize(m_pWindow, c.windowW, c.windowH);
-        Motion(c.x, c.y);
-        Frame();
-        EXPECT_EQ(m_Input.m_MousePos.x, c.logicalX) << c.windowW << " " << c.x;
-        EXPECT_EQ(m_Input.m_MousePos.y, c.logicalY) << c.windowH << " " << c.y;
+        SDL_SetWindowSize(gl.Window().GetSdlWindow(), c.windowW, c.windowH);
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = c.x;
+        e.motion.y = c.y;
+        SDL_PushEvent(&e);
+        Platform::PumpEvents();
+        input.Update();
+        EXPECT_EQ(input.m_MousePos.x, c.logicalX) << c.windowW << " " << c.x;
+        EXPECT_EQ(input.m_MousePos.y, c.logicalY) << c.windowH << " " << c.y;
     }
+    input.Release();
 }
 
 TEST_F(InputManagerTest, MouseMotionWheelAndButtons) {
