@@ -1,0 +1,477 @@
+#include "vok/game/Event.h"
+
+#include "vok/file/FileInput.h"
+#include "vok/system/AssertReport.h"
+#include "vok/utile/StringUtil.h"
+
+namespace Vok {
+
+Event* Event::m_pCallbackTarget = nullptr;
+
+namespace {
+
+// Every line the interpreter reads goes to the debug line list.
+void AddToDebugList(const std::wstring& line) {
+    (void)line;
+}
+
+const wchar_t* const FRAME_LIMIT_LINE = L"event: the run of this frame reached its statement limit\n";
+
+// What one character of the script means to the reader.
+enum Lexeme {
+    LEX_NONE,         // dropped
+    LEX_APPEND,       // a character of the token
+    LEX_LINE_BREAK,   // a line break outside quotes: ends a bare value
+    LEX_QUOTE_CLOSE,  // the closing quote
+    LEX_OPEN,         // "(": opens a statement
+    LEX_EQUALS,       // "=": ends a parameter name
+    LEX_CLOSE,        // ")": ends the statement
+    LEX_BLOCK_OPEN,   // "{"
+    LEX_BLOCK_END,    // "}" or the character 0
+};
+
+enum CommentState { COMMENT_NONE = 0, COMMENT_LINE = 1, COMMENT_BLOCK = 2 };
+enum FindState { FIND_NONE = 0, FIND_NAME = 1, FIND_VALUE = 2 };
+
+}  // namespace
+
+// The state of one reading step.
+struct Event::StepState {
+    std::wstring token;
+    std::vector<std::wstring> names;
+    std::vector<std::wstring> values;
+    bool isText = false;
+    int commentState = COMMENT_NONE;
+    int findState = FIND_NONE;
+};
+
+Event::Event(const std::wstring& fileName) {
+    FileInput file(fileName.c_str(), FILE_MODE_SCRIPT);
+    if (file.GetFileSize() > 0) file.ReadAll(m_Text);
+    SetEvent(L"wait", ProcEventWait);
+    SetEvent(L"if", ProcEventIf);
+    SetEvent(L"elseif", ProcEventElseif);
+    SetEvent(L"else", ProcEventElse);
+    SetEvent(L"label", ProcEventLabel);
+    SetEvent(L"goto", ProcEventGoto);
+    ScanLabels();
+}
+
+void Event::SetEvent(const std::wstring& eventName, EventFunc func) {
+    VOK_ASSERT(eventName.length()>0);
+    VOK_ASSERT(func);
+    m_arrEventFunc.push_back(EventFuncData{eventName, func});
+}
+
+wchar_t Event::GetChar() {
+    if (m_ReadIndex >= m_Text.size()) return 0;
+    const wchar_t c = m_Text[m_ReadIndex];
+    m_CurrentLine += c;
+    if (c == L'\n') {
+        AddToDebugList(m_CurrentLine);
+        m_CurrentLine.clear();
+    }
+    ++m_ReadIndex;
+    ++m_CharCount;
+    return c;
+}
+
+// The character table of the reader: quotes and comments change the step's state here, "/" and
+// "*" read the character after them. Strict reading (the reading steps) reports the lexical
+// errors; the block skipper reads leniently and only follows quotes and comments.
+int Event::ReadLexeme(wchar_t c, StepState& st, wchar_t& append, bool strict) {
+    if (c == L'{') return LEX_BLOCK_OPEN;
+    if (c == L'}' || c == 0) return LEX_BLOCK_END;
+    if (c == L'\t') return LEX_NONE;
+    const bool isText = st.isText;
+    if (st.commentState == COMMENT_LINE) {
+        if (c == L'\n') {
+            st.commentState = COMMENT_NONE;
+            if (isText) {
+                append = c;
+                return LEX_APPEND;
+            }
+            return LEX_LINE_BREAK;
+        }
+        if (c == L')' && strict) VOK_ASSERT(isText==false);
+        return LEX_NONE;
+    }
+    if (st.commentState == COMMENT_BLOCK) {
+        if (c == L'*' && !IsEnd()) {
+            const wchar_t next = GetChar();
+            if (next == L'/') st.commentState = COMMENT_NONE;
+            else if (strict) VOK_ASSERT_TEXT(next == L'*', "nextChar==L'/' || nextChar==L'*'");
+        } else if (c == L')' && strict) {
+            VOK_ASSERT(isText==false);
+        }
+        return LEX_NONE;
+    }
+    switch (c) {
+    case L'\n':
+        if (isText) {
+            append = c;
+            return LEX_APPEND;
+        }
+        return LEX_LINE_BREAK;
+    case L' ':
+        if (isText) {
+            append = c;
+            return LEX_APPEND;
+        }
+        return LEX_NONE;
+    case L'"':
+        st.isText = !isText;
+        return isText ? LEX_QUOTE_CLOSE : LEX_NONE;
+    case L'#':
+        st.commentState = COMMENT_LINE;
+        return LEX_NONE;
+    case L'/':
+        if (!isText && !IsEnd()) {
+            const wchar_t next = GetChar();
+            if (next == L'/') st.commentState = COMMENT_LINE;
+            else if (next == L'*') st.commentState = COMMENT_BLOCK;
+            else if (strict) VOK_ASSERT_TEXT(false, "nextChar==L'/' || nextChar==L'*'");
+        }
+        return LEX_NONE;
+    case L'*':
+        return LEX_NONE;
+    case L'(':
+        if (strict) VOK_ASSERT(isText==false);
+        return LEX_OPEN;
+    case L'=':
+        return LEX_EQUALS;
+    case L')':
+        return LEX_CLOSE;
+    default:
+        append = c;
+        return LEX_APPEND;
+    }
+}
+
+std::wstring Event::BareValue(const std::wstring& token, Mode mode) {
+    if (mode == Mode::Scan) return token;
+    if (IsNumberString(token) || token == L"true" || token == L"false" || token == L"null" || token == L"void")
+        return token;
+    VOK_ASSERT(m_pGetValueFunction);
+    return m_pGetValueFunction(token);
+}
+
+// One reading step. A "{" runs a nested step in place; the steps are kept on a list of their
+// own rather than on the call stack, so that no script can nest deeper than memory allows.
+// In scan mode only the end of the text ends a step, so a nested step reads to the end and the
+// step that opened it has nothing left to read: the nested step simply replaces it.
+void Event::ProcEvent(Mode mode) {
+    std::vector<StepState> steps(1);
+    while (m_ReadIndex < m_Text.size()) {
+        StepState& st = steps.back();
+        const wchar_t c = GetChar();
+        wchar_t append = 0;
+        int lexeme = ReadLexeme(c, st, append, true);
+        switch (lexeme) {
+        case LEX_NONE:
+            break;
+        case LEX_APPEND:
+            st.token += append;
+            break;
+        case LEX_LINE_BREAK:
+            if (st.findState == FIND_VALUE && !st.token.empty()) {
+                st.values.push_back(BareValue(st.token, mode));
+                st.findState = FIND_NAME;
+            }
+            st.token.clear();
+            break;
+        case LEX_QUOTE_CLOSE:
+            if (st.findState == FIND_VALUE) {
+                st.values.push_back(st.token);
+                st.findState = FIND_NAME;
+                st.token.clear();
+            }
+            break;
+        case LEX_OPEN:
+            VOK_ASSERT(m_arrTagName.size()==0);
+            m_arrTagName.push_back(st.token);
+            if (st.token != L"Event") st.findState = FIND_NAME;
+            st.token.clear();
+            break;
+        case LEX_EQUALS: {
+            const int commentState = st.commentState;
+            const int findState = st.findState;
+            VOK_ASSERT(commentState!=0 || findState==1);
+            st.names.push_back(st.token);
+            st.findState = FIND_VALUE;
+            st.token.clear();
+            break;
+        }
+        case LEX_CLOSE: {
+            const std::wstring commandName = m_arrTagName.empty() ? std::wstring() : m_arrTagName.back();
+            if (mode == Mode::Run) {
+                VOK_ASSERT(commandName.length()>0);
+                ++m_StatementCount;
+                CallEventFunc(commandName, st.names, st.values);
+            } else if (commandName == L"label") {
+                ProcEventLabel(st.names, st.values);
+            }
+            if (!m_arrTagName.empty()) m_arrTagName.pop_back();
+            StepState& now = steps.back();
+            now.findState = FIND_NONE;
+            if (mode == Mode::Scan) {
+                now.names.clear();
+                now.values.clear();
+                break;
+            }
+            steps.pop_back();
+            if (steps.empty() || MustEndRun()) return;
+            break;
+        }
+        case LEX_BLOCK_END:
+            if (mode == Mode::Scan) {
+                st.names.clear();
+                st.values.clear();
+                break;
+            }
+            steps.pop_back();
+            // A wait, decision or stop asked for inside the block takes effect at once.
+            if (steps.empty() || MustEndRun()) return;
+            break;
+        case LEX_BLOCK_OPEN:
+            if (mode == Mode::Scan) st = StepState();
+            else steps.emplace_back();
+            break;
+        }
+    }
+}
+
+bool Event::MustEndRun() {
+    return !ProcAndCheckFrame() || m_Data.waitState == 1 || m_IsStop || IsOverFrameLimit();
+}
+
+bool Event::IsOverFrameLimit() const {
+    return m_StatementCount >= MAX_STATEMENTS_PER_PROC || m_CharCount >= MAX_CHARS_PER_PROC;
+}
+
+void Event::Proc() {
+    if (IsEnd()) return;
+    m_pPrevCallbackTarget = m_pCallbackTarget;
+    m_pCallbackTarget = this;
+    m_StatementCount = 0;
+    m_CharCount = 0;
+    for (;;) {
+        if (!ProcAndCheckFrame()) break;
+        if (m_Data.waitState == 1) break;
+        if (m_IsStop) {
+            m_IsStop = false;
+            break;
+        }
+        if (IsOverFrameLimit()) {
+            AddToDebugList(FRAME_LIMIT_LINE);
+            break;
+        }
+        ProcEvent(Mode::Run);
+        if (IsEnd()) break;
+    }
+    m_pCallbackTarget = m_pPrevCallbackTarget;
+}
+
+void Event::ScanLabels() {
+    Event* prev = m_pCallbackTarget;
+    m_pCallbackTarget = this;
+    m_Data.label.clear();
+    m_LabelIndex.clear();
+    const uint32_t readIndex = m_ReadIndex;
+    m_ReadIndex = 0;
+    ProcEvent(Mode::Scan);
+    // A statement left open at the end of the text is not carried into the run.
+    m_arrTagName.clear();
+    m_ReadIndex = readIndex;
+    m_pCallbackTarget = prev;
+}
+
+void Event::CallEventFunc(const std::wstring& eventName, const std::vector<std::wstring>& arrName,
+                          const std::vector<std::wstring>& arrValue) {
+    VOK_ASSERT(eventName.length()>0);
+    for (const EventFuncData& entry : m_arrEventFunc) {
+        if (entry.eventName == eventName) {
+            entry.func(arrName, arrValue);
+            return;
+        }
+    }
+    // The command's name leads the report's entry in log.txt.
+    AppendLog(eventName);
+    VOK_ASSERT_TEXT(false, "!\"ERROR! NOT FOUND COMMAND\"");
+}
+
+EventData& Event::GetEventData() {
+    VOK_ASSERT(m_pCallbackTarget);
+    return m_pCallbackTarget->m_Data;
+}
+
+void Event::SkipBlock() {
+    StepState st;
+    int findBlock = 0;
+    while (m_ReadIndex < m_Text.size()) {
+        const bool plain = !st.isText && st.commentState == COMMENT_NONE;
+        const wchar_t c = GetChar();
+        if (c == L'{') {
+            if (plain) ++findBlock;
+            continue;
+        }
+        if (c == L'}') {
+            if (!plain) continue;
+            --findBlock;
+            VOK_ASSERT(findBlock>=0);
+            if (findBlock == 0) return;
+            continue;
+        }
+        wchar_t append = 0;
+        ReadLexeme(c, st, append, false);
+    }
+}
+
+bool Event::ProcAndCheckFrame() {
+    VOK_ASSERT(m_pGetValueFunction || (m_Data.frame!=NOUSE_UNSIGNEDVALUE)==false);
+    if (m_Data.frame == NOUSE_UNSIGNEDVALUE) return true;
+    const uint32_t now = StringToUInt(m_pGetValueFunction(L"frame"));
+    if (now < m_Data.frame) return false;
+    m_Data.frame = NOUSE_UNSIGNEDVALUE;
+    return true;
+}
+
+int32_t Event::ProcAndCheckControlStatement(const std::vector<std::wstring>& arrName,
+                                            const std::vector<std::wstring>& arrValue) {
+    VOK_ASSERT(m_pGetValueFunction);
+    ControlStatementGroup group;
+    ControlStatement current;
+    const size_t count = arrName.size() < arrValue.size() ? arrName.size() : arrValue.size();
+    for (size_t i = 0; i < count; ++i) {
+        const std::wstring& name = arrName[i];
+        const std::wstring& value = arrValue[i];
+        if (name == L"param1") {
+            current.paramStr1 = value;
+        } else if (name == L"param2") {
+            current.paramStr2 = value;
+        } else if (name == L"operator") {
+            current.op = value;
+            if (current.op.empty()) VOK_FAIL();
+            group.push_back(current);
+            current = ControlStatement();
+        } else {
+            VOK_FAIL();
+        }
+    }
+    m_Data.exp.push_back(group);
+
+    for (size_t g = 0; g < m_Data.exp.size(); ++g) {
+        for (const ControlStatement& cs : m_Data.exp[g]) {
+            const ControlStatement* itCs = &cs;
+            VOK_ASSERT((itCs->paramStr1.empty() && itCs->paramStr2.empty())==false);
+            bool holds = false;
+            if (cs.op == L"equ") {
+                holds = cs.paramStr1 == cs.paramStr2;
+            } else {
+                const int a = StringToInt(cs.paramStr1);
+                const int b = StringToInt(cs.paramStr2);
+                if (cs.op == L"==") holds = a == b;
+                else if (cs.op == L">=") holds = a >= b;
+                else if (cs.op == L"<=") holds = a <= b;
+                else if (cs.op == L">") holds = a > b;
+                else if (cs.op == L"<") holds = a < b;
+                else VOK_FAIL();
+            }
+            if (holds) return static_cast<int32_t>(g);
+        }
+    }
+    return -1;
+}
+
+void Event::AddLabel(const std::wstring& name, int32_t position) {
+    // A label is recorded once: running over a label statement again adds nothing.
+    if (m_LabelIndex.count(name)) return;
+    m_LabelIndex.emplace(name, m_Data.label.size());
+    m_Data.label.push_back(LabelData{name, position});
+}
+
+const LabelData* Event::FindLabel(const std::wstring& name) const {
+    auto it = m_LabelIndex.find(name);
+    if (it == m_LabelIndex.end()) return nullptr;
+    return &m_Data.label[it->second];
+}
+
+// ---- the built-in statements ---------------------------------------------------------------
+
+void Event::ProcEventWait(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue) {
+    EventData* pData = &GetEventData();
+    Event* pEvent = m_pCallbackTarget;
+    VOK_ASSERT(arrName.size()==arrValue.size());
+    for (size_t i = 0; i < arrName.size(); ++i) {
+        if (arrName[i] == L"afterFrame") {
+            VOK_ASSERT_TEXT(pEvent->m_pGetValueFunction, "m_pGetValueFunction");
+            pData->frame = StringToUInt(arrValue[i]) + StringToUInt(pEvent->m_pGetValueFunction(L"frame"));
+        } else if (arrName[i] == L"nowFrame") {
+            pData->frame = StringToUInt(arrValue[i]);
+        } else {
+            VOK_FAIL();
+        }
+    }
+}
+
+void Event::ProcEventIf(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue) {
+    EventData* pData = &GetEventData();
+    VOK_ASSERT(arrName.size()==arrValue.size());
+    pData->exp.clear();
+    if (m_pCallbackTarget->ProcAndCheckControlStatement(arrName, arrValue) != 0) m_pCallbackTarget->SkipBlock();
+}
+
+void Event::ProcEventElseif(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue) {
+    EventData* pData = &GetEventData();
+    VOK_ASSERT(arrName.size()==arrValue.size());
+    VOK_ASSERT(pData->exp.empty()==false);
+    const int32_t result = m_pCallbackTarget->ProcAndCheckControlStatement(arrName, arrValue);
+    if (result != static_cast<int32_t>(pData->exp.size()) - 1) m_pCallbackTarget->SkipBlock();
+}
+
+void Event::ProcEventElse(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue) {
+    EventData* pData = &GetEventData();
+    VOK_ASSERT(arrName.size()==arrValue.size());
+    VOK_ASSERT(pData->exp.empty()==false);
+    if (m_pCallbackTarget->ProcAndCheckControlStatement(arrName, arrValue) != -1) m_pCallbackTarget->SkipBlock();
+}
+
+void Event::ProcEventLabel(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue) {
+    GetEventData();
+    Event* pEvent = m_pCallbackTarget;
+    VOK_ASSERT(arrName.size()==arrValue.size());
+    std::wstring name;
+    int32_t position = 0;
+    for (size_t i = 0; i < arrName.size(); ++i) {
+        if (arrName[i] == L"name") {
+            name = arrValue[i];
+            position = static_cast<int32_t>(pEvent->m_ReadIndex + 1);
+        } else {
+            VOK_FAIL();
+        }
+    }
+    if (!name.empty()) pEvent->AddLabel(name, position);
+}
+
+void Event::ProcEventGoto(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue) {
+    VOK_ASSERT(m_pCallbackTarget);
+    VOK_ASSERT(arrName.size()==arrValue.size());
+    std::wstring labelName;
+    std::wstring eventName;
+    for (size_t i = 0; i < arrName.size(); ++i) {
+        if (arrName[i] == L"lavelname") labelName = arrValue[i];
+        else if (arrName[i] == L"event") eventName = arrValue[i];
+        else VOK_FAIL();
+    }
+    VOK_ASSERT(eventName.length()==0 || labelName.length()==0);
+    VOK_ASSERT(eventName.length()!=0 || labelName.length()!=0);
+    if (!eventName.empty()) {
+        m_pCallbackTarget->m_NextEventName = eventName;
+        return;
+    }
+    const LabelData* label = m_pCallbackTarget->FindLabel(labelName);
+    if (!label) VOK_FAIL();
+    m_pCallbackTarget->m_ReadIndex = static_cast<uint32_t>(label->position);
+}
+
+}  // namespace Vok

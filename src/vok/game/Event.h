@@ -1,0 +1,152 @@
+#pragma once
+// The event-script interpreter: a script read whole from a text file and run statement by
+// statement, a little more each frame, until it waits, stops or ends.
+//
+// A statement is a name directly followed by "(", parameters "name=value" and ")". Bare values
+// end at a line break and are integers, true, false, null, void or the name of a host variable;
+// quoted values pass as written. "//", "#" and "/* */" are comments; "{" and "}" delimit the
+// blocks of if, elseif and else. Every statement is handed, by its name, to a registered
+// command handler. Six statements are built in: wait, if, elseif, else, label and goto.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Vok {
+
+// A command handler: the parameter names and the parameter values of one statement, in the
+// order they were read. The lists are passed as read; handlers check that their lengths agree.
+typedef void (*EventFunc)(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
+
+struct EventFuncData {
+    std::wstring eventName;
+    EventFunc func;
+};
+
+// One comparison of a condition: paramStr1 <operator> paramStr2.
+struct ControlStatement {
+    std::wstring paramStr1;
+    std::wstring paramStr2;
+    std::wstring op;
+};
+
+// The comparisons of one if, elseif or else statement; it holds when any of them holds.
+typedef std::vector<ControlStatement> ControlStatementGroup;
+
+struct LabelData {
+    std::wstring name;
+    int32_t position;  // the read index a jump to the label goes to
+};
+
+// No wait is running.
+constexpr uint32_t NOUSE_UNSIGNEDVALUE = 0;
+
+// The state that the built-in statements and the host's handlers share.
+struct EventData {
+    uint32_t frame = NOUSE_UNSIGNEDVALUE;  // the frame a running wait waits for
+    int32_t waitState = 2;                  // 1: waits for a decision and runs no statement
+    std::vector<ControlStatementGroup> exp; // the groups of the current if chain
+    std::vector<LabelData> label;           // every label, in recording order, names unique
+};
+
+class Event {
+public:
+    typedef bool (*CheckFunction)();
+    typedef std::pair<int32_t, int32_t> (*GetPairFunction)();
+    typedef void (*SetValueFunction)(const std::wstring& name, const std::wstring& value);
+    typedef std::wstring (*GetValueFunction)(const std::wstring& name);
+
+    // A run ends its frame after this many statements, or after this many characters read,
+    // so that a jump loop without a wait cannot hold the program inside one frame.
+    static constexpr uint32_t MAX_STATEMENTS_PER_PROC = 100000;
+    static constexpr uint64_t MAX_CHARS_PER_PROC = 1u << 24;
+
+    // Reads the whole script (text mode, code page CP932), registers the built-in statements
+    // and records every label. A lexical error anywhere in the script ends in the fatal report.
+    explicit Event(const std::wstring& fileName);
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    // Registers a command; the first registration of a name is the one that runs.
+    void SetEvent(const std::wstring& eventName, EventFunc func);
+
+    // Runs statements until a wait that has not run out, a decision wait, a stop, the end of the
+    // script or the per-frame limit. Called by the host once per frame.
+    void Proc();
+
+    // Runs the first command registered under the name; an unknown name is a fatal error.
+    void CallEventFunc(const std::wstring& eventName, const std::vector<std::wstring>& arrName,
+                       const std::vector<std::wstring>& arrValue);
+
+    // The shared state of the event that is running (fatal when none is).
+    static EventData& GetEventData();
+
+    // Skips the block that follows the read index: up to and including the "}" that closes the
+    // next "{". Braces inside quotes and comments do not count.
+    void SkipBlock();
+
+    // Whether a running wait is over (true also when none is running); clears it when it is.
+    bool ProcAndCheckFrame();
+
+    // Adds a condition group built from the statement's pairs to the chain and returns the index
+    // of the first group of the chain that holds, or -1.
+    int32_t ProcAndCheckControlStatement(const std::vector<std::wstring>& arrName,
+                                         const std::vector<std::wstring>& arrValue);
+
+    // The script has been read to its end.
+    bool IsEnd() const { return m_ReadIndex >= m_Text.size(); }
+    uint32_t GetReadIndex() const { return m_ReadIndex; }
+    size_t GetTextLength() const { return m_Text.size(); }
+    // The event that a goto with "event" named; empty when none.
+    const std::wstring& GetNextEventName() const { return m_NextEventName; }
+    // Makes the current run end before its next statement (a command's "stop").
+    void SetStopFlag() { m_IsStop = true; }
+
+    // The event whose statements are running; null when none is.
+    static Event* m_pCallbackTarget;
+
+    EventData m_Data;
+    // Hooks of the host, assigned directly. Only the value reader is used here: bare words read
+    // host variables through it, and the frame clock is its variable "frame".
+    CheckFunction m_pCheckFunction = nullptr;
+    GetPairFunction m_pGetPairFunction = nullptr;
+    SetValueFunction m_pSetValueFunction = nullptr;
+    GetValueFunction m_pGetValueFunction = nullptr;
+
+private:
+    enum class Mode { Run, Scan };
+    struct StepState;
+
+    wchar_t GetChar();
+    void ScanLabels();
+    void ProcEvent(Mode mode);
+    bool MustEndRun();
+    bool IsOverFrameLimit() const;
+    int ReadLexeme(wchar_t c, StepState& st, wchar_t& append, bool strict);
+    std::wstring BareValue(const std::wstring& token, Mode mode);
+    void AddLabel(const std::wstring& name, int32_t position);
+    const LabelData* FindLabel(const std::wstring& name) const;
+
+    static void ProcEventWait(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
+    static void ProcEventIf(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
+    static void ProcEventElseif(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
+    static void ProcEventElse(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
+    static void ProcEventLabel(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
+    static void ProcEventGoto(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
+
+    Event* m_pPrevCallbackTarget = nullptr;
+    uint32_t m_ReadIndex = 0;
+    bool m_IsStop = false;
+    std::vector<std::wstring> m_arrTagName;
+    std::wstring m_Text;
+    std::wstring m_NextEventName;
+    std::wstring m_CurrentLine;
+    std::vector<EventFuncData> m_arrEventFunc;
+    std::unordered_map<std::wstring, size_t> m_LabelIndex;  // name -> entry of m_Data.label
+    // Work done by the current run, against the per-frame limit.
+    uint32_t m_StatementCount = 0;
+    uint64_t m_CharCount = 0;
+};
+
+}  // namespace Vok
