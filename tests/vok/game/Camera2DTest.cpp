@@ -53,7 +53,9 @@ TEST(Camera2D, MovesTable) {
         for (size_t i = 0; i < c.xAfterEachUpdate.size(); ++i) {
             camera.Update();
             EXPECT_EQ(camera.GetX(), c.xAfterEachUpdate[i]) << "after update " << i + 1;
-            if (!c.yAfterEachUpdate.empty()) EXPECT_EQ(camera.GetY(), c.yAfterEachUpdate[i]) << "after update " << i + 1;
+            if (!c.yAfterEachUpdate.empty()) {
+                EXPECT_EQ(camera.GetY(), c.yAfterEachUpdate[i]) << "after update " << i + 1;
+            }
         }
         const unsigned int played = c.play ? static_cast<unsigned int>(c.xAfterEachUpdate.size()) : 0u;
         EXPECT_EQ(camera.GetFrameCount(), c.framesBefore + played);
