@@ -1,0 +1,357 @@
+#include "platform/Audio.h"
+
+#include <SDL.h>
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace Platform {
+
+namespace {
+
+constexpr int kDeviceFrames = 1024;  // frames per device callback
+constexpr int kMidiChunk = 1024;     // frames FluidSynth renders per call
+constexpr double kMidiGain = 0.5;
+
+uint32_t ReadBE32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// FluidSynth reports every small matter of a SoundFont on standard error; only errors stay.
+void QuietFluidSynth() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+}
+
+int16_t ToS16(float v) {
+    float s = v * 32768.0f;
+    if (s >= 32767.0f) return 32767;
+    if (s <= -32768.0f) return -32768;
+    return static_cast<int16_t>(std::lrintf(s));
+}
+
+}  // namespace
+
+// ---- clips ----------------------------------------------------------------------------------
+
+std::shared_ptr<AudioClip> AudioClip::FromWave(const void* bytes, size_t size, int rate, std::string* error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
+    if (!rw) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_AudioSpec spec;
+    Uint8* pcm = nullptr;
+    Uint32 pcmLen = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &pcmLen)) {
+        if (error) *error = std::string("not a readable WAVE file: ") + SDL_GetError();
+        return nullptr;
+    }
+    // The whole sound converted in one piece (SDL's resampler included).
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, rate) < 0) {
+        if (error) *error = std::string("unsupported WAVE format: ") + SDL_GetError();
+        SDL_FreeWAV(pcm);
+        return nullptr;
+    }
+    std::vector<Uint8> buf(size_t(pcmLen) * size_t(cvt.len_mult > 0 ? cvt.len_mult : 1) + 16);
+    if (pcmLen > 0) std::memcpy(buf.data(), pcm, pcmLen);
+    SDL_FreeWAV(pcm);
+    size_t outBytes = pcmLen;
+    if (cvt.needed && pcmLen > 0) {
+        cvt.buf = buf.data();
+        cvt.len = static_cast<int>(pcmLen);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            if (error) *error = std::string("cannot convert the samples: ") + SDL_GetError();
+            return nullptr;
+        }
+        outBytes = static_cast<size_t>(cvt.len_cvt);
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->m_rate = rate;
+    clip->m_samples.resize(outBytes / sizeof(float) / 2 * 2);
+    std::memcpy(clip->m_samples.data(), buf.data(), clip->m_samples.size() * sizeof(float));
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromMidi(std::string bytes, std::string* error) {
+    // "MThd", length >= 6, format, track count, division; then chunks, at least one "MTrk", each
+    // lying inside the file.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t size = bytes.size();
+    auto fail = [&](const char* why) -> std::shared_ptr<AudioClip> {
+        if (error) *error = std::string("not a Standard MIDI File: ") + why;
+        return nullptr;
+    };
+    if (size < 14 || std::memcmp(p, "MThd", 4) != 0) return fail("no header");
+    uint32_t headerLen = ReadBE32(p + 4);
+    if (headerLen < 6 || headerLen > size - 8) return fail("bad header");
+    unsigned tracks = (unsigned(p[10]) << 8) | p[11];
+    if (tracks == 0) return fail("no tracks");
+    size_t at = 8 + size_t(headerLen);
+    unsigned found = 0;
+    while (at + 8 <= size) {
+        uint32_t len = ReadBE32(p + at + 4);
+        if (len > size - at - 8) return fail("a chunk runs past the end");
+        if (std::memcmp(p + at, "MTrk", 4) == 0) ++found;
+        at += 8 + size_t(len);
+    }
+    if (found == 0) return fail("no track chunk");
+    auto clip = std::make_shared<AudioClip>();
+    clip->m_isMidi = true;
+    clip->m_midi = std::move(bytes);
+    return clip;
+}
+
+std::string FindSoundFont() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (const char* env = std::getenv("HOROMEKI_SOUNDFONT"); env && *env && fs::is_regular_file(env, ec))
+        return env;
+    for (const char* p : {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+                          "/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/soundfonts/default.sf2"})
+        if (fs::is_regular_file(p, ec)) return p;
+    return std::string();
+}
+
+// ---- voices ---------------------------------------------------------------------------------
+
+struct AudioMixer::Voice {
+    std::shared_ptr<const AudioClip> clip;
+    bool playing = false;
+    bool loop = false;
+    size_t pos = 0;  // PCM: next frame
+    // MIDI: a synthesiser of the voice's own, and the player of the current run.
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    fluid_player_t* player = nullptr;
+};
+
+void AudioMixer::FreeVoice(Voice* v) {
+    if (!v) return;
+    if (v->player) delete_fluid_player(v->player);
+    if (v->synth) delete_fluid_synth(v->synth);
+    if (v->settings) delete_fluid_settings(v->settings);
+    delete v;
+}
+
+AudioMixer::AudioMixer(int rate) : m_rate(rate) {}
+
+AudioMixer::~AudioMixer() {
+    CloseDevice();
+    for (auto& [id, v] : m_voices) FreeVoice(v);
+}
+
+bool AudioMixer::OpenDevice(std::string* error) {
+    if (m_device) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    m_audioInit = true;
+    SDL_AudioSpec want{};
+    want.freq = m_rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kDeviceFrames;
+    want.callback = &AudioMixer::DeviceCallback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_scratch.resize(kDeviceFrames * 2);
+    }
+    // No changes allowed: SDL converts to whatever the hardware takes.
+    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (dev == 0) {
+        if (error) *error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_audioInit = false;
+        return false;
+    }
+    m_device = dev;
+    SDL_PauseAudioDevice(dev, 0);
+    return true;
+}
+
+void AudioMixer::CloseDevice() {
+    if (m_device) {
+        SDL_CloseAudioDevice(m_device);  // waits for the audio thread to end
+        m_device = 0;
+    }
+    if (m_audioInit) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_audioInit = false;
+    }
+}
+
+int AudioMixer::AddVoice(std::shared_ptr<const AudioClip> clip, std::string* error) {
+    if (!clip) {
+        if (error) *error = "no sound";
+        return 0;
+    }
+    auto* v = new Voice;
+    v->clip = std::move(clip);
+    if (v->clip->IsMidi()) {
+        std::string font = FindSoundFont();
+        if (font.empty()) {
+            if (error) *error = "no General MIDI SoundFont (install one, or set HOROMEKI_SOUNDFONT)";
+            FreeVoice(v);
+            return 0;
+        }
+        QuietFluidSynth();
+        v->settings = new_fluid_settings();
+        fluid_settings_setnum(v->settings, "synth.sample-rate", m_rate);
+        fluid_settings_setnum(v->settings, "synth.gain", kMidiGain);
+        fluid_settings_setint(v->settings, "synth.threadsafe-api", 0);  // the mixer's lock guards it
+        v->synth = v->settings ? new_fluid_synth(v->settings) : nullptr;
+        if (!v->synth || fluid_synth_sfload(v->synth, font.c_str(), 1) == FLUID_FAILED) {
+            if (error) *error = "cannot load the SoundFont " + font;
+            FreeVoice(v);
+            return 0;
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    int id = m_nextVoice++;
+    m_voices[id] = v;
+    return id;
+}
+
+void AudioMixer::RemoveVoice(int voice) {
+    Voice* v = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        auto it = m_voices.find(voice);
+        if (it == m_voices.end()) return;
+        v = it->second;
+        m_voices.erase(it);
+    }
+    FreeVoice(v);  // out of the audio thread's reach now
+}
+
+void AudioMixer::Start(int voice, bool loop) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = m_voices.find(voice);
+    if (it == m_voices.end()) return;
+    Voice* v = it->second;
+    v->pos = 0;
+    v->loop = loop;
+    v->playing = true;
+    if (v->synth) {
+        if (v->player) delete_fluid_player(v->player);
+        fluid_synth_system_reset(v->synth);
+        const std::string& data = v->clip->MidiData();
+        v->player = new_fluid_player(v->synth);
+        if (!v->player || fluid_player_add_mem(v->player, data.data(), data.size()) != FLUID_OK) {
+            v->playing = false;
+            return;
+        }
+        fluid_player_set_loop(v->player, loop ? -1 : 1);
+        if (fluid_player_play(v->player) != FLUID_OK) v->playing = false;
+    }
+}
+
+void AudioMixer::Stop(int voice) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = m_voices.find(voice);
+    if (it == m_voices.end()) return;
+    Voice* v = it->second;
+    v->playing = false;
+    v->pos = 0;
+    if (v->player) fluid_player_stop(v->player);
+    if (v->synth) fluid_synth_all_sounds_off(v->synth, -1);
+}
+
+void AudioMixer::StopAll() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (auto& [id, v] : m_voices) {
+        v->playing = false;
+        v->pos = 0;
+        if (v->player) fluid_player_stop(v->player);
+        if (v->synth) fluid_synth_all_sounds_off(v->synth, -1);
+    }
+}
+
+bool AudioMixer::IsPlaying(int voice) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = m_voices.find(voice);
+    return it != m_voices.end() && it->second->playing;
+}
+
+void AudioMixer::Mix(float* out, int frames) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    MixLocked(out, frames);
+}
+
+void AudioMixer::MixS16(int16_t* out, int frames) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_scratch.size() < size_t(frames) * 2) m_scratch.resize(size_t(frames) * 2);
+    MixLocked(m_scratch.data(), frames);
+    for (int i = 0; i < frames * 2; ++i) out[i] = ToS16(m_scratch[i]);
+}
+
+void AudioMixer::DeviceCallback(void* user, uint8_t* stream, int len) {
+    auto* self = static_cast<AudioMixer*>(user);
+    self->MixS16(reinterpret_cast<int16_t*>(stream), len / int(2 * sizeof(int16_t)));
+}
+
+void AudioMixer::MixLocked(float* out, int frames) {
+    std::fill(out, out + size_t(frames) * 2, 0.0f);
+    for (auto& [id, v] : m_voices) {
+        if (!v->playing) continue;
+        if (v->synth) {
+            if (m_midiLeft.size() < size_t(kMidiChunk)) {
+                m_midiLeft.resize(kMidiChunk);
+                m_midiRight.resize(kMidiChunk);
+            }
+            for (int done = 0; done < frames;) {
+                int n = std::min(frames - done, kMidiChunk);
+                fluid_synth_write_float(v->synth, n, m_midiLeft.data(), 0, 1, m_midiRight.data(), 0, 1);
+                float* o = out + size_t(done) * 2;
+                for (int i = 0; i < n; ++i) {
+                    o[2 * i] += m_midiLeft[i];
+                    o[2 * i + 1] += m_midiRight[i];
+                }
+                done += n;
+            }
+            if (!v->loop && (!v->player || fluid_player_get_status(v->player) == FLUID_PLAYER_DONE) &&
+                fluid_synth_get_active_voice_count(v->synth) == 0)
+                v->playing = false;
+            continue;
+        }
+        const float* s = v->clip->Samples().data();
+        const size_t n = v->clip->FrameCount();
+        int i = 0;
+        while (i < frames) {
+            if (v->pos >= n) {
+                if (v->loop && n > 0) {
+                    v->pos = 0;
+                } else {
+                    v->playing = false;
+                    v->pos = 0;
+                    break;
+                }
+            }
+            size_t take = std::min(size_t(frames - i), n - v->pos);
+            float* o = out + size_t(i) * 2;
+            const float* src = s + v->pos * 2;
+            for (size_t k = 0; k < take * 2; ++k) o[k] += src[k];
+            i += int(take);
+            v->pos += take;
+        }
+        if (!v->loop && v->pos >= n) {
+            v->playing = false;
+            v->pos = 0;
+        }
+    }
+}
+
+}  // namespace Platform

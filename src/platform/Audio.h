@@ -1,0 +1,95 @@
+#pragma once
+// Sound output: our own mixer over SDL audio.
+//
+// A clip is a sound ready to play: PCM converted to the mixer's format (stereo float at the mixer's
+// rate), or a Standard MIDI File that FluidSynth renders while it plays. A voice plays one clip,
+// once or looping. SDL's audio thread mixes the voices; every change to the voices takes the
+// mixer's lock, so once RemoveVoice has returned, that thread never reads the voice or its clip
+// again. Without an output device the mixer can be driven by hand (Mix), which tests and the
+// benchmark do.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+constexpr int AUDIO_RATE = 44100;  // the mixer's default rate; the output is always stereo
+
+class AudioClip {
+public:
+    // A RIFF WAVE image (PCM 8 or 16 bit, mono or stereo, any common rate), resampled to rate.
+    // nullptr with *error set when the bytes are no WAVE SDL can read.
+    static std::shared_ptr<AudioClip> FromWave(const void* bytes, size_t size, int rate, std::string* error);
+    // A Standard MIDI File, checked for its chunk structure here and rendered when it plays.
+    static std::shared_ptr<AudioClip> FromMidi(std::string bytes, std::string* error);
+
+    bool IsMidi() const { return m_isMidi; }
+    int Rate() const { return m_rate; }
+    // PCM: interleaved stereo samples, two per frame.
+    const std::vector<float>& Samples() const { return m_samples; }
+    size_t FrameCount() const { return m_samples.size() / 2; }
+    const std::string& MidiData() const { return m_midi; }
+
+private:
+    bool m_isMidi = false;
+    int m_rate = 0;
+    std::vector<float> m_samples;
+    std::string m_midi;
+};
+
+// The General MIDI SoundFont: the setting HOROMEKI_SOUNDFONT when it names a file, else the first
+// of Debian's standard ones that is installed; empty when there is none.
+std::string FindSoundFont();
+
+class AudioMixer {
+public:
+    explicit AudioMixer(int rate = AUDIO_RATE);
+    ~AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    int Rate() const { return m_rate; }
+
+    // Opens SDL's audio output (signed 16-bit stereo at the mixer's rate) and starts mixing into it.
+    // False with *error set when there is no device; the mixer then stays silent.
+    bool OpenDevice(std::string* error);
+    void CloseDevice();
+    bool HasDevice() const { return m_device != 0; }
+
+    // A new silent voice for the clip: its id (> 0), or 0 with *error set when the clip cannot be
+    // played here (a MIDI tune without a SoundFont).
+    int AddVoice(std::shared_ptr<const AudioClip> clip, std::string* error);
+    void RemoveVoice(int voice);
+    // Plays the voice from its start (also when it is sounding), once or looping without end.
+    void Start(int voice, bool loop);
+    void Stop(int voice);
+    void StopAll();
+    bool IsPlaying(int voice) const;
+
+    // Mixes the next frames of all voices into out (interleaved stereo, overwritten). SDL's audio
+    // thread calls these; a mixer without a device is driven by calling them directly.
+    void Mix(float* out, int frames);
+    void MixS16(int16_t* out, int frames);
+
+private:
+    struct Voice;
+    void MixLocked(float* out, int frames);
+    static void DeviceCallback(void* user, uint8_t* stream, int len);
+    static void FreeVoice(Voice* v);
+
+    int m_rate;
+    uint32_t m_device = 0;
+    bool m_audioInit = false;
+    int m_nextVoice = 1;
+    mutable std::mutex m_lock;
+    std::map<int, Voice*> m_voices;
+    std::vector<float> m_scratch;   // the device callback's float mix
+    std::vector<float> m_midiLeft;  // FluidSynth's output, one channel each
+    std::vector<float> m_midiRight;
+};
+
+}  // namespace Platform

@@ -1,0 +1,262 @@
+#include "vok/system/DirectAudio.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Audio.h"
+#include "platform/CodePage.h"
+#include "platform/Dialog.h"
+#include "platform/Path.h"
+
+DirectAudio* g_pAudio = nullptr;
+
+namespace {
+
+constexpr size_t kWaveHeaderSize = 46;
+constexpr size_t kReservedSounds = 84;
+
+void Put16(unsigned char* p, uint32_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+void Put32(unsigned char* p, uint32_t v) {
+    Put16(p, v);
+    Put16(p + 2, v >> 16);
+}
+
+// The extension as the Windows path splitter gives it: from the last '.' of the file name part.
+std::wstring Extension(const std::wstring& path) {
+    size_t sep = path.find_last_of(L"\\/:");
+    size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || (sep != std::wstring::npos && dot < sep)) return std::wstring();
+    return path.substr(dot);
+}
+
+bool ReadWholeFile(const std::wstring& path, std::string* bytes) {
+    std::ifstream in(Platform::NativePath(path), std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+// What the debugger output got on Windows: the failed load and why.
+void TraceLoadFailure(const std::wstring& path, const std::string& why) {
+    std::fprintf(stderr, "%s: ファイルからのセグメントのロードに失敗 (%s)\n", Platform::WideToUtf8(path).c_str(),
+                 why.c_str());
+}
+
+}  // namespace
+
+int DecodeOggToWave(const char* path, std::vector<unsigned char>* image) {
+    if (!path || !image) return 0;
+    FILE* f = std::fopen(Platform::NativePath(Platform::Cp932ToWide(path)).c_str(), "rb");
+    if (!f) return 0;
+    OggVorbis_File vf;
+    if (ov_open(f, &vf, nullptr, 0) != 0) {
+        std::fclose(f);
+        return 0;
+    }
+    vorbis_info* info = ov_info(&vf, -1);
+    if (!info || info->channels <= 0 || info->channels > 255) {
+        ov_clear(&vf);
+        return 0;
+    }
+    const uint32_t channels = static_cast<uint32_t>(info->channels);
+    const uint32_t rate = static_cast<uint32_t>(info->rate);
+
+    // The stream's sample count gives the size; a stream that decodes longer grows the buffer.
+    ogg_int64_t total = ov_pcm_total(&vf, -1);
+    size_t capacity = total > 0 ? static_cast<size_t>(total) * channels * 2 : 0;
+    if (capacity > 0xFFFFFFFFu - kWaveHeaderSize) capacity = 0xFFFFFFFFu - kWaveHeaderSize;
+    std::vector<unsigned char> out(kWaveHeaderSize + capacity);
+    size_t n = 0;
+    for (;;) {
+        if (out.size() - kWaveHeaderSize - n < 4096) out.resize(out.size() + std::max<size_t>(65536, out.size() / 2));
+        int bitstream = 0;
+        long got = ov_read(&vf, reinterpret_cast<char*>(out.data() + kWaveHeaderSize + n),
+                           static_cast<int>(std::min<size_t>(out.size() - kWaveHeaderSize - n, 1 << 20)),
+                           0 /* little-endian */, 2 /* 16-bit */, 1 /* signed */, &bitstream);
+        if (got == 0) break;
+        if (got < 0 || n + static_cast<size_t>(got) > 0xFFFFFFFFu - kWaveHeaderSize) {
+            ov_clear(&vf);
+            return 0;
+        }
+        n += static_cast<size_t>(got);
+    }
+    out.resize(kWaveHeaderSize + n);
+
+    unsigned char* h = out.data();
+    std::memcpy(h + 0, "RIFF", 4);
+    Put32(h + 4, static_cast<uint32_t>(38 + n));
+    std::memcpy(h + 8, "WAVE", 4);
+    std::memcpy(h + 12, "fmt ", 4);
+    Put32(h + 16, 18);
+    Put16(h + 20, 1);
+    Put16(h + 22, channels);
+    Put32(h + 24, rate);
+    Put32(h + 28, rate * channels * 2);
+    Put16(h + 32, channels * 2);
+    Put16(h + 34, 16);
+    Put16(h + 36, 0);
+    std::memcpy(h + 38, "data", 4);
+    Put32(h + 42, static_cast<uint32_t>(n));
+    ov_clear(&vf);  // also closes the file
+    *image = std::move(out);
+    return 1;
+}
+
+DirectAudio::DirectAudio() = default;
+
+DirectAudio::~DirectAudio() { Term(); }
+
+int DirectAudio::Init(void*) {
+    m_pMixer = std::make_unique<Platform::AudioMixer>();
+    m_sounds.reserve(kReservedSounds);
+    std::string error;
+    if (!m_pMixer->OpenDevice(&error)) {
+        // Sounds still load (so bad files are found); nothing plays.
+        std::fprintf(stderr, "horomeki: warning: no sound output (%s); the program runs silent\n", error.c_str());
+        m_performance = false;
+        return -2;
+    }
+    m_performance = true;
+    return 1;
+}
+
+int DirectAudio::InitOffline(int rate) {
+    m_pMixer = std::make_unique<Platform::AudioMixer>(rate);
+    m_sounds.reserve(kReservedSounds);
+    m_performance = true;
+    return 1;
+}
+
+SoundEntry* DirectAudio::Find(int id) {
+    for (SoundEntry& e : m_sounds)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+const SoundEntry* DirectAudio::Find(int id) const {
+    for (const SoundEntry& e : m_sounds)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+void DirectAudio::RemoveEntry(size_t index) {
+    SoundEntry& e = m_sounds[index];
+    if (e.id == m_loopId) m_loopId = -1;
+    // After RemoveVoice the audio thread never reads this sound (or its decoded image) again.
+    if (m_pMixer) m_pMixer->RemoveVoice(e.voice);
+    m_sounds.erase(m_sounds.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+bool DirectAudio::Load(const std::wstring& path, int id) {
+    if (id == RESERVED_SOUND_ID) {
+        Platform::ShowMessageBox(L"エラー", L"そのＩＤは予約済みなの。別のＩＤ使ってね！", Platform::BoxKind::Info);
+        return false;
+    }
+    if (!m_pMixer) return false;
+
+    SoundEntry entry;
+    entry.id = id;
+    std::string error;
+    if (Extension(path) == L".ogg") {
+        std::string narrow = Platform::WideToCp932(path);
+        if (!DecodeOggToWave(narrow.c_str(), &entry.decodedImage)) {
+            TraceLoadFailure(path, "not a readable Ogg Vorbis file");
+            return false;
+        }
+        entry.segment = Platform::AudioClip::FromWave(entry.decodedImage.data(), entry.decodedImage.size(),
+                                                      m_pMixer->Rate(), &error);
+    } else {
+        std::string bytes;
+        if (!ReadWholeFile(path, &bytes)) {
+            TraceLoadFailure(path, "cannot open the file");
+            return false;
+        }
+        // The file's content decides what it is (a name ending in "mid" changes nothing here).
+        if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
+            entry.segment = Platform::AudioClip::FromWave(bytes.data(), bytes.size(), m_pMixer->Rate(), &error);
+        else if (bytes.size() >= 4 && bytes.compare(0, 4, "MThd") == 0)
+            entry.segment = Platform::AudioClip::FromMidi(std::move(bytes), &error);
+        else
+            error = "neither a WAVE nor a MIDI file";
+    }
+    if (entry.segment) entry.voice = m_pMixer->AddVoice(entry.segment, &error);
+    if (!entry.segment || entry.voice == 0) {
+        TraceLoadFailure(path, error);
+        return false;
+    }
+
+    // The new sound is ready: only now does it take the place of the old one.
+    for (size_t i = 0; i < m_sounds.size(); ++i) {
+        if (m_sounds[i].id == id) {
+            Stop(id);
+            RemoveEntry(i);
+            break;
+        }
+    }
+    m_sounds.push_back(std::move(entry));
+    return true;
+}
+
+void DirectAudio::Play(int id) {
+    if (!m_performance) return;
+    SoundEntry* e = Find(id);
+    if (!e) return;
+    if (m_pMixer->IsPlaying(e->voice)) Stop(id);
+    if (m_loopId == id) m_loopId = -1;
+    m_pMixer->Start(e->voice, false);
+}
+
+void DirectAudio::PlayLoop(int id) {
+    if (!m_performance) return;
+    SoundEntry* e = Find(id);
+    if (!e || m_pMixer->IsPlaying(e->voice)) return;
+    // One looping sound at a time: the new one takes the place of the one that is looping.
+    if (m_loopId != -1 && m_loopId != id) {
+        if (SoundEntry* old = Find(m_loopId)) m_pMixer->Stop(old->voice);
+    }
+    m_pMixer->Start(e->voice, true);
+    m_loopId = id;
+}
+
+void DirectAudio::Stop(int id) {
+    if (!m_performance) return;
+    if (id == RESERVED_SOUND_ID) {
+        m_pMixer->StopAll();
+        m_loopId = -1;
+        return;
+    }
+    if (SoundEntry* e = Find(id)) {
+        m_pMixer->Stop(e->voice);
+        if (m_loopId == id) m_loopId = -1;
+    }
+}
+
+int DirectAudio::UnloadAll() {
+    if (m_performance) Stop(RESERVED_SOUND_ID);
+    while (!m_sounds.empty()) RemoveEntry(m_sounds.size() - 1);
+    m_loopId = -1;
+    return 1;
+}
+
+int DirectAudio::Term() {
+    if (UnloadAll() != 1) return -1;
+    m_pMixer.reset();  // closes the output device
+    m_performance = false;
+    return 1;
+}
+
+bool DirectAudio::IsLoaded(int id) const { return Find(id) != nullptr; }
+
+bool DirectAudio::IsPlaying(int id) const {
+    const SoundEntry* e = Find(id);
+    return e && m_pMixer && m_pMixer->IsPlaying(e->voice);
+}
