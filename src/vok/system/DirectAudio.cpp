@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/Dialog.h"
 #include "platform/Path.h"
+#include "vok/utile/StringUtil.h"
 
 DirectAudio* g_pAudio = nullptr;
 
@@ -55,7 +56,7 @@ void TraceLoadFailure(const std::wstring& path, const std::string& why) {
 
 int DecodeOggToWave(const char* path, std::vector<unsigned char>* image) {
     if (!path || !image) return 0;
-    FILE* f = std::fopen(Platform::NativePath(Platform::Cp932ToWide(path)).c_str(), "rb");
+    FILE* f = std::fopen(Platform::NativePath(NarrowToWide(path)).c_str(), "rb");
     if (!f) return 0;
     OggVorbis_File vf;
     if (ov_open(f, &vf, nullptr, 0) != 0) {
@@ -167,7 +168,7 @@ bool DirectAudio::Load(const std::wstring& path, int id) {
     entry.id = id;
     std::string error;
     if (Extension(path) == L".ogg") {
-        std::string narrow = Platform::WideToCp932(path);
+        std::string narrow = WideToNarrow(path);
         if (!DecodeOggToWave(narrow.c_str(), &entry.decodedImage)) {
             TraceLoadFailure(path, "not a readable Ogg Vorbis file");
             return false;

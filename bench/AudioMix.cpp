@@ -1,0 +1,178 @@
+// bench_AudioMix: the mixer mixing 16 effects and one MIDI tune, all sounding without a pause, for
+// 60 seconds of audio, offline; then the same work done by SDL2_mixer (its chunks and its music)
+// in the same run. Prints the CPU time per second of audio of each and their ratio.
+#include <SDL.h>
+#ifdef HOROMEKI_HAVE_SDL2_MIXER
+#include <SDL_mixer.h>
+#endif
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "../tools/datagen/SoundMaker.h"
+#include "platform/Audio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kSeconds = 60;
+constexpr int kEffects = 16;
+constexpr int kBlock = 1024;
+
+double CpuSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+void Write(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+// Effects of 0.3 to 1.05 seconds, mono 22050 Hz (so both mixers resample them).
+std::string EffectFile(int k) {
+    const int rate = 22050;
+    double seconds = 0.3 + 0.05 * k;
+    double f = 220.0 * std::pow(2.0, k / 12.0);
+    std::vector<int16_t> s(size_t(seconds * rate));
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = double(i) / rate;
+        s[i] = SoundMaker::ToS16(0.05 * std::sin(2 * M_PI * f * t) * std::exp(-t * 3));
+    }
+    return SoundMaker::Wave16(s, 1, rate);
+}
+
+// Sixteen bars of chords, bass and an eighth-note melody.
+std::string TuneFile() {
+    const uint16_t tpb = 480;
+    const int roots[4] = {60, 57, 53, 55};
+    std::vector<SoundMaker::MidiNote> notes;
+    for (int bar = 0; bar < 16; ++bar) {
+        uint32_t t0 = uint32_t(bar) * 4 * tpb;
+        int r = roots[bar % 4];
+        for (int k : {0, 4, 7}) notes.push_back({t0, 4u * tpb - 20, 2, uint8_t(r + k - 12), 50});
+        for (int b = 0; b < 4; ++b) notes.push_back({t0 + uint32_t(b) * tpb, tpb - 40, 1, uint8_t(r - 24), 80});
+        for (int e = 0; e < 8; ++e)
+            notes.push_back({t0 + uint32_t(e) * tpb / 2, tpb / 2 - 20, 0, uint8_t(r + 12 + (e * 5) % 12), 90});
+    }
+    return SoundMaker::MidiFile(tpb, 500000, {{0, 73}, {1, 33}, {2, 48}}, notes, 16u * 4 * tpb);
+}
+
+double BenchOurs(const fs::path& dir) {
+    Platform::AudioMixer mixer(kRate);
+    std::vector<int> voices;
+    std::string error;
+    for (int k = 0; k < kEffects; ++k) {
+        std::ifstream in(dir / ("e" + std::to_string(k) + ".wav"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        auto clip = Platform::AudioClip::FromWave(bytes.data(), bytes.size(), kRate, &error);
+        voices.push_back(mixer.AddVoice(clip, &error));
+    }
+    std::ifstream in(dir / "tune.mid", std::ios::binary);
+    int tune = mixer.AddVoice(Platform::AudioClip::FromMidi(std::string((std::istreambuf_iterator<char>(in)), {}), &error),
+                              &error);
+    if (!tune) std::printf("  (no MIDI: %s)\n", error.c_str());
+    for (int v : voices) mixer.Start(v, true);
+    if (tune) mixer.Start(tune, true);
+
+    std::vector<int16_t> out(kBlock * 2);
+    double peak = 0;
+    double start = CpuSeconds();
+    for (long done = 0; done < long(kRate) * kSeconds; done += kBlock) {
+        mixer.MixS16(out.data(), kBlock);
+        peak = std::max(peak, double(std::abs(out[0])));
+    }
+    double cpu = CpuSeconds() - start;
+    if (peak == 0) std::printf("  (warning: the mix stayed silent)\n");
+    return cpu;
+}
+
+#ifdef HOROMEKI_HAVE_SDL2_MIXER
+std::atomic<long> g_mixedFrames{0};
+
+void CountMixed(void*, Uint8*, int len) { g_mixedFrames += len / 4; }
+
+// SDL2_mixer mixes only inside an open device: SDL's "disk" driver without its delay writes
+// to /dev/null as fast as the mixer makes the audio (it starts mixing as soon as it is open; the
+// count starts once everything plays).
+double BenchSdlMixer(const fs::path& dir, std::string* what) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return -1;
+    Mix_Init(MIX_INIT_MID);
+    std::string font = Platform::FindSoundFont();
+    if (!font.empty()) Mix_SetSoundFonts(font.c_str());
+    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kBlock) != 0) {
+        *what = Mix_GetError();
+        return -1;
+    }
+    Mix_AllocateChannels(kEffects);
+    std::vector<Mix_Chunk*> chunks;
+    for (int k = 0; k < kEffects; ++k)
+        chunks.push_back(Mix_LoadWAV((dir / ("e" + std::to_string(k) + ".wav")).c_str()));
+    Mix_Music* music = Mix_LoadMUS((dir / "tune.mid").c_str());
+    if (music) {
+        *what = "MIDI decoders:";
+        for (const char* d : {"FLUIDSYNTH", "TIMIDITY", "NATIVEMIDI"})
+            if (Mix_HasMusicDecoder(d)) *what += std::string(" ") + d;
+    } else {
+        *what = std::string("no MIDI: ") + Mix_GetError();
+    }
+    for (int k = 0; k < kEffects; ++k) Mix_PlayChannel(k, chunks[size_t(k)], -1);
+    if (music) Mix_PlayMusic(music, -1);
+    Mix_SetPostMix(CountMixed, nullptr);
+
+    double start = CpuSeconds();
+    g_mixedFrames = 0;
+    while (g_mixedFrames < long(kRate) * kSeconds) SDL_Delay(1);
+    double cpu = CpuSeconds() - start;
+    long frames = g_mixedFrames;
+
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    if (music) Mix_FreeMusic(music);
+    for (Mix_Chunk* c : chunks) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return cpu * (double(kRate) * kSeconds / double(frames));  // per the same amount of audio
+}
+#endif
+
+}  // namespace
+
+int main() {
+    fs::path dir = fs::temp_directory_path() / ("horomeki-bench-audio-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    for (int k = 0; k < kEffects; ++k) Write(dir / ("e" + std::to_string(k) + ".wav"), EffectFile(k));
+    Write(dir / "tune.mid", TuneFile());
+
+    std::printf("mixing %d effects and one MIDI tune, %d s of audio at %d Hz\n", kEffects, kSeconds, kRate);
+    double ours = BenchOurs(dir);
+    std::printf("our mixer:  %.3f s CPU, %.2f ms CPU per second of audio\n", ours, ours * 1000.0 / kSeconds);
+#ifdef HOROMEKI_HAVE_SDL2_MIXER
+    std::string what;
+    double theirs = BenchSdlMixer(dir, &what);
+    if (theirs < 0) {
+        std::printf("SDL2_mixer: could not run (%s)\n", what.c_str());
+    } else {
+        std::printf("SDL2_mixer: %.3f s CPU, %.2f ms CPU per second of audio (%s)\n", theirs,
+                    theirs * 1000.0 / kSeconds, what.c_str());
+        std::printf("ratio our mixer / SDL2_mixer: %.2f\n", ours / theirs);
+    }
+#else
+    std::printf("SDL2_mixer: not built in (install libsdl2-mixer-dev)\n");
+#endif
+    fs::remove_all(dir);
+    return 0;
+}
