@@ -16,7 +16,7 @@ void NoFlush(png_structp) {}
 
 }  // namespace
 
-std::string EncodePng(const ArgbImage& image) {
+std::string EncodePng(const Platform::DecodedImage& image) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) throw std::runtime_error("png_create_write_struct failed");
     png_infop info = png_create_info_struct(png);
@@ -32,7 +32,7 @@ std::string EncodePng(const ArgbImage& image) {
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const uint32_t c = image.At(x, y);
+            const uint32_t c = image.pixels[static_cast<size_t>(y) * image.width + x];
             png_byte* p = &row[static_cast<size_t>(x) * 4];
             p[0] = static_cast<png_byte>(c >> 16);
             p[1] = static_cast<png_byte>(c >> 8);

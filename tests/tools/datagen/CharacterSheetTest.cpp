@@ -1,29 +1,15 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "support/TestSupport.h"
+#include "platform/ImageRead.h"
 
 namespace {
 
-struct Sheet {
-    int w = 0, h = 0;
-    std::vector<uint32_t> argb;
-    uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * w + x]; }
+struct Sheet : Platform::DecodedImage {
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
-
-bool ReadPng(const std::string& bytes, Sheet& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-    image.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
-    out.w = static_cast<int>(image.width);
-    out.h = static_cast<int>(image.height);
-    out.argb.assign(static_cast<size_t>(out.w) * out.h, 0);
-    return png_image_finish_read(&image, nullptr, out.argb.data(), 0, nullptr) != 0;
-}
 
 // A cell's pixels, to compare frames.
 std::vector<uint32_t> CellPixels(const Sheet& s, int col, int row, bool mirrored = false) {
@@ -37,10 +23,10 @@ TEST(CharacterSheet, FourDirectionsOfStandingAndWalkingCellsOnMagenta) {
     for (const char* name : {"hal_walk.png", "mio_walk.png", "sora_walk.png"}) {
         SCOPED_TRACE(name);
         Sheet s;
-        ASSERT_TRUE(ReadPng(TestSupport::ReadFile(std::string(HOROMEKI_DATASET_DIR) + "/image/" + name), s));
-        ASSERT_EQ(s.w, 128);
-        ASSERT_EQ(s.h, 128);
-        for (uint32_t p : s.argb) ASSERT_TRUE(p == 0xFFFF00FFu || (p >> 24) == 0xFF) << std::hex << p;
+        ASSERT_TRUE(Platform::ReadImageFile(std::string(HOROMEKI_DATASET_DIR) + "/image/" + name, s));
+        ASSERT_EQ(s.width, 128);
+        ASSERT_EQ(s.height, 128);
+        for (uint32_t p : s.pixels) ASSERT_TRUE(p == 0xFFFF00FFu || (p >> 24) == 0xFF) << std::hex << p;
         for (int row = 0; row < 4; ++row) {
             for (int col = 0; col < 4; ++col) {
                 // The figure stays inside its cell: the cell's border is background.
