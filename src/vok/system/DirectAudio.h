@@ -30,9 +30,8 @@ public:
     DirectAudio(const DirectAudio&) = delete;
     DirectAudio& operator=(const DirectAudio&) = delete;
 
-    // Opens the sound output. 1 on success; -1 when the audio system cannot start, -2 when there
-    // is no output device. Without a device everything still runs, silent, after one warning.
-    // The window is not needed here.
+    // Opens the sound output. 1 on success, -2 when there is no sound output; then everything
+    // still runs, silent, after one warning. The window is not needed here.
     int Init(void* window);
     // Opens the engine on a mixer without a device, for callers that mix by hand (tests, the
     // benchmark): mixer->Mix pulls the sound out.

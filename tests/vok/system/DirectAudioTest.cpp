@@ -319,7 +319,7 @@ TEST_F(OfflineAudio, AFailedLoadKeepsTheSoundThatWasThere) {
     ASSERT_TRUE(audio.Load(W(WriteClip("a.wav", a)), 10));
     TestSupport::WriteFile("truncated.wav", SoundMaker::Wave16(a, 2, 44100).substr(0, 30));
     TestSupport::WriteFile("noise.wav", std::string(500, '\x5A'));
-    TestSupport::WriteFile("badfmt.wav", std::string("RIFF\x1c\0\0\0WAVEfmt \x02\0\0\0\x01\0data\0\0\0\0", 32));
+    TestSupport::WriteFile("badfmt.wav", std::string("RIFF\x1c\0\0\0WAVEfmt \x02\0\0\0\x01\0data\0\0\0\0", 30));
     std::string midi = ShortMidi();
     TestSupport::WriteFile("truncated.mid", midi.substr(0, midi.size() - 10));
     TestSupport::WriteFile("badheader.mid", std::string("MThd\0\0\0\x02\0\0\0\0\0\0", 14));
@@ -510,6 +510,25 @@ TEST_F(DiskAudio, MidiAndOggReachTheDevice) {
     WaitFrames(44100);
     out = Output();
     EXPECT_GT(Rms(out, from * 2), 200.0);
+}
+
+// The audio thread mixes while sounds under the playing id are replaced again and again.
+TEST_F(DiskAudio, ReplacingPlayingSoundsUnderTheDevice) {
+    WriteClip("a.wav", Pattern(1, 4410));
+    TestSupport::WriteFile("t.ogg", SoundMaker::EncodeOgg(Tone(1, 22050, 0.2, 440), 1, 22050, 0.2f));
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(audio.Load(i % 2 ? L"a.wav" : L"t.ogg", 5));
+        ASSERT_TRUE(audio.Load(L"a.wav", 0));
+        audio.Play(5);
+        audio.PlayLoop(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    EXPECT_TRUE(audio.IsPlaying(0));
+    EXPECT_EQ(audio.UnloadAll(), 1);
+    size_t at = WaitFrames(4096);
+    WaitFrames(2048);
+    Samples out = Output();
+    EXPECT_TRUE(IsSilent(Samples(out.begin() + std::ptrdiff_t(at * 2), out.end())));
 }
 
 TEST(NoAudioDevice, EverythingRunsSilentWithOneWarning) {
