@@ -11,6 +11,7 @@
 
 #include "platform/ImageRead.h"
 #include "platform/Random.h"
+#include "support/ImageFiles.h"
 #include "support/TestSupport.h"
 
 using Platform::DecodedImage;
@@ -46,20 +47,7 @@ struct Out {
 
 // ---- writers of the fixture files ---------------------------------------------------------------
 
-std::string Png(const std::vector<uint32_t>& px, int w, int h) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = w;
-    img.height = h;
-    img.format = PNG_FORMAT_BGRA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&img, nullptr, &size, 0, px.data(), 0, nullptr);
-    std::string out(size, '\0');
-    png_image_write_to_memory(&img, out.data(), &size, 0, px.data(), 0, nullptr);
-    out.resize(size);
-    return out;
-}
+std::string Png(const std::vector<uint32_t>& px, int w, int h) { return TestSupport::EncodePng(px, w, h); }
 
 std::string Jpeg(const std::vector<uint32_t>& px, int w, int h) {
     jpeg_compress_struct c;

@@ -1,0 +1,286 @@
+#include "vok/graphics/Draw2D.h"
+
+#include <cmath>
+
+#include "vok/game/Camera2D.h"
+#include "vok/system/AssertReport.h"
+
+namespace Vok {
+
+using Platform::VertexColor;
+using Platform::VertexTex;
+
+Draw2D::Impl* Draw2D::m_pImpl = nullptr;
+
+namespace {
+
+// The four corners of a quad relative to its pivot, turned by the angle.
+struct Corners {
+    float x[4], y[4];  // TL, TR, BL, BR
+};
+
+Corners MakeCorners(int x, int y, int w, int h, int pivotX, int pivotY, float angle) {
+    const float l = static_cast<float>(x - pivotX), r = static_cast<float>(x - pivotX + w);
+    const float t = static_cast<float>(y - pivotY), b = static_cast<float>(y - pivotY + h);
+    Corners c{{l, r, l, r}, {t, t, b, b}};
+    if (angle != 0.0f) {
+        const float s = std::sin(angle), co = std::cos(angle);
+        for (int i = 0; i < 4; ++i) {
+            const float px = c.x[i], py = c.y[i];
+            c.x[i] = px * co - py * s;
+            c.y[i] = px * s + py * co;
+        }
+    }
+    // pivot + corner - 0.5: texels line up with pixels
+    for (int i = 0; i < 4; ++i) {
+        c.x[i] = static_cast<float>(pivotX) + c.x[i] - 0.5f;
+        c.y[i] = static_cast<float>(pivotY) + c.y[i] - 0.5f;
+    }
+    return c;
+}
+
+// Triangles (TL, TR, BL) and (BL, TR, BR).
+constexpr int kQuadOrder[6] = {0, 1, 2, 2, 1, 3};
+
+}  // namespace
+
+bool Draw2D::Init(Platform::Device* pDev) {
+    VOK_ASSERT(pDev);
+    VOK_ASSERT_TEXT(m_pImpl == nullptr, "m_pImpl==NULL");
+    m_pImpl = new Impl;
+    m_pImpl->pDevice = pDev;
+    m_pImpl->texVertices.reset(new VertexTex[static_cast<size_t>(m_pImpl->texCapacity) * 3]);
+    m_pImpl->colorVertices.reset(new VertexColor[static_cast<size_t>(m_pImpl->colorCapacity) * 3]);
+    m_pImpl->lineVertices.reset(new VertexColor[static_cast<size_t>(m_pImpl->lineCapacity) * 2]);
+    return true;
+}
+
+void Draw2D::Term() {
+    delete m_pImpl;
+    m_pImpl = nullptr;
+}
+
+bool Draw2D::Begin(Platform::Texture* texture, int reset) {
+    if (!m_pImpl) return false;
+    Impl& s = *m_pImpl;
+    s.texCount = s.colorCount = s.lineCount = 0;
+    if (reset == 1) {
+        s.color = 0xFFFFFFFF;
+        s.depth = 1.0f;
+        s.blend = 0;
+        SetDefaultRenderState();
+    }
+    s.pTexture = texture;
+    if (texture) {
+        s.texWidth = texture->GetWidth();
+        s.texHeight = texture->GetHeight();
+    }
+    return true;
+}
+
+void Draw2D::End() {
+    VOK_ASSERT(m_pImpl);
+    Impl& s = *m_pImpl;
+    Platform::Device* d = s.pDevice;
+    if (s.texCount) {
+        d->SetTexture(0, s.pTexture);
+        d->SetFVF(Platform::FVF_XYZRHW_DIFFUSE_TEX1);
+        d->DrawPrimitiveUP(Platform::PrimitiveType::TriangleList, s.texCount, s.texVertices.get(), sizeof(VertexTex));
+    }
+    if (s.colorCount) {
+        d->SetTexture(0, nullptr);
+        d->SetFVF(Platform::FVF_XYZRHW_DIFFUSE);
+        d->DrawPrimitiveUP(Platform::PrimitiveType::TriangleList, s.colorCount, s.colorVertices.get(), sizeof(VertexColor));
+    }
+    if (s.lineCount) {
+        d->SetTexture(0, nullptr);
+        d->SetFVF(Platform::FVF_XYZRHW_DIFFUSE);
+        d->DrawPrimitiveUP(Platform::PrimitiveType::LineList, s.lineCount, s.lineVertices.get(), sizeof(VertexColor));
+    }
+    s.texCount = s.colorCount = s.lineCount = 0;
+}
+
+void Draw2D::SetPriority(int priority) {
+    VOK_ASSERT(m_pImpl);
+    m_pImpl->depth = static_cast<float>(1.0 - static_cast<double>((priority & 0xFFFF) + 1) / 65536.0);
+}
+
+void Draw2D::SetColor(uint32_t color) {
+    VOK_ASSERT(m_pImpl);
+    m_pImpl->color = color;
+}
+
+void Draw2D::SetClip(int x, int y, int width, int height) {
+    VOK_ASSERT(m_pImpl);
+    m_pImpl->clipX = x;
+    m_pImpl->clipY = y;
+    m_pImpl->clipW = width;
+    m_pImpl->clipH = height;
+}
+
+void Draw2D::SetCamera(const Camera2D* camera) {
+    if (!m_pImpl) return;
+    m_pImpl->pCamera = camera;
+    if (camera) {
+        m_pImpl->clipX = camera->GetViewX();
+        m_pImpl->clipY = camera->GetViewY();
+        m_pImpl->clipW = camera->GetViewWidth();
+        m_pImpl->clipH = camera->GetViewHeight();
+    } else {
+        m_pImpl->clipX = m_pImpl->clipY = m_pImpl->clipW = m_pImpl->clipH = 0;
+    }
+}
+
+void Draw2D::SetBlend(int blend) {
+    if (m_pImpl) m_pImpl->blend = blend;
+}
+
+void Draw2D::SetDefaultRenderState() {
+    if (!m_pImpl) return;
+    using namespace Platform;
+    Device* d = m_pImpl->pDevice;
+    d->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    d->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
+    d->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+    d->SetRenderState(RenderState::AlphaTestEnable, 1);
+    d->SetRenderState(RenderState::AlphaRef, 8);
+    d->SetRenderState(RenderState::AlphaFunc, CmpFunc::GreaterEqual);
+    d->SetRenderState(RenderState::CullMode, CullMode::CCW);
+    d->SetRenderState(RenderState::ZEnable, 0);
+    d->SetRenderState(RenderState::Lighting, 0);
+    d->SetRenderState(RenderState::DitherEnable, 0);
+    d->SetRenderState(RenderState::SpecularEnable, 0);
+    d->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::Modulate);
+    d->SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Texture);
+    d->SetTextureStageState(0, TextureStageState::ColorArg2, TextureArg::Diffuse);
+    d->SetTextureStageState(0, TextureStageState::AlphaOp, TextureOp::Modulate);
+    d->SetTextureStageState(0, TextureStageState::AlphaArg1, TextureArg::Texture);
+    d->SetTextureStageState(0, TextureStageState::AlphaArg2, TextureArg::Diffuse);
+    d->SetSamplerState(0, SamplerState::AddressU, TextureAddress::Border);
+    d->SetSamplerState(0, SamplerState::AddressV, TextureAddress::Border);
+    d->SetSamplerState(0, SamplerState::MinFilter, TextureFilter::Point);
+    d->SetSamplerState(0, SamplerState::MagFilter, TextureFilter::Point);
+    d->SetSamplerState(0, SamplerState::MipFilter, TextureFilter::None);
+}
+
+void Draw2D::BltRectFlipRotScale(int x, int y, int w, int h, int sx, int sy, int sw, int sh, int pivotX, int pivotY,
+                                 float angle) {
+    VOK_ASSERT(m_pImpl);
+    Impl& s = *m_pImpl;
+    if (s.texCount + 2 > static_cast<unsigned int>(s.texCapacity)) return;
+    if (s.pCamera) {
+        x -= s.pCamera->GetX();
+        y -= s.pCamera->GetY();
+        pivotX -= s.pCamera->GetX();
+        pivotY -= s.pCamera->GetY();
+        if (!ClipRect(x, y, w, h, sx, sy, sw, sh)) return;
+    }
+    const Corners c = MakeCorners(x, y, w, h, pivotX, pivotY, angle);
+    // Before any texture was bound the size is 0: every coordinate is then 0.
+    const float W = static_cast<float>(s.texWidth), H = static_cast<float>(s.texHeight);
+    const float uL = s.texWidth ? static_cast<float>(sx) / W : 0.0f;
+    const float uR = s.texWidth ? static_cast<float>(sx + sw) / W : 0.0f;
+    const float vT = s.texHeight ? static_cast<float>(sy) / H : 0.0f;
+    const float vB = s.texHeight ? static_cast<float>(sy + sh) / H : 0.0f;
+    const float u[4] = {uL, uR, uL, uR}, v[4] = {vT, vT, vB, vB};
+    VertexTex* out = &s.texVertices[static_cast<size_t>(s.texCount) * 3];
+    for (int i = 0; i < 6; ++i) {
+        const int k = kQuadOrder[i];
+        out[i] = VertexTex{c.x[k], c.y[k], s.depth, 1.0f, s.color, u[k], v[k]};
+    }
+    s.texCount += 2;
+}
+
+void Draw2D::BltRect(int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
+    BltRectFlipRotScale(x, y, w, h, sx, sy, sw, sh, 0, 0, 0.0f);
+}
+
+void Draw2D::FillRectRot(int x, int y, int w, int h, int pivotX, int pivotY, float angle, uint32_t colorTL,
+                         uint32_t colorTR, uint32_t colorBL, uint32_t colorBR) {
+    VOK_ASSERT(m_pImpl);
+    Impl& s = *m_pImpl;
+    if (s.colorCount + 2 > static_cast<unsigned int>(s.colorCapacity)) return;
+    if (s.pCamera) {
+        x -= s.pCamera->GetX();
+        y -= s.pCamera->GetY();
+        pivotX -= s.pCamera->GetX();
+        pivotY -= s.pCamera->GetY();
+        if (!ClipFillRect(x, y, w, h)) return;
+    }
+    const Corners c = MakeCorners(x, y, w, h, pivotX, pivotY, angle);
+    const uint32_t colors[4] = {colorTL, colorTR, colorBL, colorBR};
+    VertexColor* out = &s.colorVertices[static_cast<size_t>(s.colorCount) * 3];
+    for (int i = 0; i < 6; ++i) {
+        const int k = kQuadOrder[i];
+        out[i] = VertexColor{c.x[k], c.y[k], s.depth, 1.0f, colors[k]};
+    }
+    s.colorCount += 2;
+}
+
+void Draw2D::FillRect(int x, int y, int w, int h) {
+    VOK_ASSERT(m_pImpl);
+    const uint32_t c = m_pImpl->color;
+    FillRectRot(x, y, w, h, 0, 0, 0.0f, c, c, c, c);
+}
+
+void Draw2D::DrawBox(int x, int y, int w, int h, int t) {
+    VOK_ASSERT(m_pImpl);
+    const uint32_t c = m_pImpl->color;
+    FillRectRot(x, y, w - t, t, 0, 0, 0.0f, c, c, c, c);
+    FillRectRot(x + w - t, y, t, h - t, 0, 0, 0.0f, c, c, c, c);
+    FillRectRot(x + t, y + h - t, w - t, t, 0, 0, 0.0f, c, c, c, c);
+    FillRectRot(x, y + t, t, h - t, 0, 0, 0.0f, c, c, c, c);
+}
+
+bool Draw2D::ClipRect(int& x, int& y, int& w, int& h, int& sx, int& sy, int& inoutTW, int& inoutTH) {
+    VOK_ASSERT(inoutTW!=0 && inoutTH!=0);
+    const Impl& s = *m_pImpl;
+    if (x + w <= s.clipX || s.clipX + s.clipW <= x || y + h <= s.clipY || s.clipY + s.clipH <= y) return false;
+    const float rx = static_cast<float>(w) / static_cast<float>(inoutTW);
+    const float ry = static_cast<float>(h) / static_cast<float>(inoutTH);
+    if (x < s.clipX) {
+        const int cut = s.clipX - x;
+        const int src = static_cast<int>(static_cast<float>(cut) / rx);
+        x = s.clipX;
+        w -= cut;
+        sx += src;
+        inoutTW -= src;
+    }
+    if (x + w > s.clipX + s.clipW) {
+        const int over = x + w - s.clipX - s.clipW;
+        w -= over;
+        inoutTW -= static_cast<int>(static_cast<float>(over) / rx);
+    }
+    if (y < s.clipY) {
+        const int cut = s.clipY - y;
+        const int src = static_cast<int>(static_cast<float>(cut) / ry);
+        y = s.clipY;
+        h -= cut;
+        sy += src;
+        inoutTH -= src;
+    }
+    if (y + h > s.clipY + s.clipH) {
+        const int over = y + h - s.clipY - s.clipH;
+        h -= over;
+        inoutTH -= static_cast<int>(static_cast<float>(over) / ry);
+    }
+    return true;
+}
+
+bool Draw2D::ClipFillRect(int& x, int& y, int& w, int& h) {
+    const Impl& s = *m_pImpl;
+    if (x + w <= s.clipX || s.clipX + s.clipW <= x || y + h <= s.clipY || s.clipY + s.clipH <= y) return false;
+    if (x < s.clipX) {
+        w -= s.clipX - x;
+        x = s.clipX;
+    }
+    if (x + w > s.clipX + s.clipW) w = s.clipX + s.clipW - x;
+    if (y < s.clipY) {
+        h -= s.clipY - y;
+        y = s.clipY;
+    }
+    if (y + h > s.clipY + s.clipH) h = s.clipY + s.clipH - y;
+    return true;
+}
+
+}  // namespace Vok
