@@ -59,8 +59,8 @@ public:
 
     // A run ends its frame after this many statements, or after this many characters read,
     // so that a jump loop without a wait cannot hold the program inside one frame.
-    static constexpr uint32_t MAX_STATEMENTS_PER_PROC = 100000;
-    static constexpr uint64_t MAX_CHARS_PER_PROC = 1u << 24;
+    static constexpr uint32_t MAX_STATEMENTS_PER_PROC = 20000;
+    static constexpr uint64_t MAX_CHARS_PER_PROC = 1u << 22;
 
     // Reads the whole script (text mode, code page CP932), registers the built-in statements
     // and records every label. A lexical error anywhere in the script ends in the fatal report.

@@ -270,6 +270,13 @@ TEST(Event, AJumpLoopWithoutWaitEndsTheFrameAtTheLimit) {
     EXPECT_FALSE(event->IsEnd());
     event->Proc();
     EXPECT_EQ(g_Records.size(), Vok::Event::MAX_STATEMENTS_PER_PROC);
+
+    // A loop over a long stretch of text ends its frame at the limit of characters read.
+    const std::string comment = "# " + std::string(100000, 'x') + "\n";
+    event = MakeEvent("label(\nname=\"a\"\n)\ncmd(\n)\n" + comment + "goto(\nlavelname=\"a\"\n)\n", HostOptions());
+    event->Proc();
+    EXPECT_EQ(g_Records.size(), Vok::Event::MAX_CHARS_PER_PROC / comment.size() + 1);
+    EXPECT_FALSE(event->IsEnd());
 }
 
 TEST(Event, DeeplyNestedBlocksNeitherRecurseNorOverflow) {

@@ -1,0 +1,86 @@
+// Fuzz target of the event-script interpreter: arbitrary bytes are a script, loaded through the
+// file reader and run for a few frames against recording commands. A wrong script may end only
+// in the fatal report (thrown here as FuzzFatalReport, see FuzzAssertReport.cpp); anything else
+// that stops it is a fault: a crash, a sanitizer report, a hang (libFuzzer's -timeout).
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FuzzAssertReport.h"
+#include "vok/game/Event.h"
+
+namespace {
+
+constexpr unsigned int FRAMES = 6;
+
+unsigned int g_Frame = 0;
+size_t g_Records = 0;
+
+std::wstring GetValue(const std::wstring& name) {
+    if (name == L"frame") return std::to_wstring(g_Frame);
+    if (name == L"select") return L"A";
+    return std::wstring();
+}
+
+void Record(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue) {
+    g_Records += arrName.size() + arrValue.size() + 1;
+}
+void Stop(const std::vector<std::wstring>& n, const std::vector<std::wstring>& v) {
+    Record(n, v);
+    Vok::Event::m_pCallbackTarget->SetStopFlag();
+}
+void Input(const std::vector<std::wstring>& n, const std::vector<std::wstring>& v) {
+    Record(n, v);
+    Vok::Event::GetEventData().waitState = 1;
+}
+
+void RunScript() {
+    auto event = std::make_unique<Vok::Event>(L"data\\fuzz.txt");
+    event->m_pGetValueFunction = GetValue;
+    for (const wchar_t* name : {L"cmd", L"message", L"index", L"camera"}) event->SetEvent(name, Record);
+    event->SetEvent(L"stop", Stop);
+    event->SetEvent(L"input", Input);
+    for (g_Frame = 0; g_Frame < FRAMES && !event->IsEnd(); ++g_Frame) {
+        if (g_Frame % 2 == 0) event->m_Data.waitState = 2;  // a decision, every other frame
+        event->Proc();
+        if (Vok::Event::m_pCallbackTarget != nullptr) std::abort();  // the running event leaked out
+    }
+}
+
+}  // namespace
+
+// The scripts are written into HOROMEKI_FUZZ_DIR, or a fresh folder below /tmp.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* dir = std::getenv("HOROMEKI_FUZZ_DIR");
+    char tmpl[] = "/tmp/horomeki-fuzz-XXXXXX";
+    if (!dir && !(dir = mkdtemp(tmpl))) std::abort();
+    std::filesystem::current_path(dir);
+    std::filesystem::create_directories("data");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    {
+        std::FILE* fp = std::fopen("data/fuzz.txt", "wb");
+        if (!fp) std::abort();
+        if (size && std::fwrite(data, 1, size, fp) != size) std::abort();
+        std::fclose(fp);
+    }
+    Vok::Event::m_pCallbackTarget = nullptr;
+    g_Records = 0;
+    try {
+        RunScript();
+    } catch (const FuzzFatalReport& report) {
+        // Every report names the check that failed and where.
+        if (report.expression.empty() || report.function.empty()) std::abort();
+    }
+    Vok::Event::m_pCallbackTarget = nullptr;
+    return 0;
+}

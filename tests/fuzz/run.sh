@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in <build-dir> and runs each for a bounded time over its seed
+# corpus. Usage: run.sh <build-dir> [seconds]. Exits 77 (skipped) when clang or libFuzzer is missing.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$1"
+seconds="${2:-30}"
+if ! command -v clang++ >/dev/null 2>&1 || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  echo "fuzz: clang with libFuzzer is not installed (scripts/setup.sh --test installs it)"
+  exit 77
+fi
+cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None >/dev/null
+cmake --build "$build" -j8 >/dev/null
+work="$(mktemp -d /tmp/horomeki-fuzz-XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/corpus" "$work/run"
+cp "$here"/corpus/* "$work/corpus/"
+cd "$work/run"
+export HOROMEKI_NO_DIALOGS=1 HOROMEKI_FUZZ_DIR="$work/run"
+status=0
+"$build"/fuzz_event -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -max_len=4096 \
+  -dict="$here"/event.dict -print_final_stats=1 "$work/corpus" >"$work/log" 2>&1 || status=$?
+tail -60 "$work/log"
+exit "$status"
