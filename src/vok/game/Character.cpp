@@ -98,6 +98,8 @@ void Character::Proc() {
     m_pAnimation->Update();
 }
 
+void Character::Draw() { m_pAnimation->Draw(); }
+
 Point Character::GetCenter() const {
     if (!m_pAnimation) return Point{0, 0};
     const GeneDrawInfo& d = m_pAnimation->GetDrawInfo();

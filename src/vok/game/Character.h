@@ -30,6 +30,8 @@ public:
     // One frame: counts the move down (the standing frame returns as it ends), then updates
     // the animation.
     virtual void Proc();
+    // Draws the animation.
+    virtual void Draw();
 
     // One tile in a direction (16 frames at 2 pixels). False while a move is running.
     bool MoveDirection(int32_t direction);

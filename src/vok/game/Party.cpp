@@ -59,6 +59,11 @@ void Party::Proc() {
         if (m_aPartyMember[i]) m_aPartyMember[i]->Proc();
 }
 
+void Party::Draw() {
+    for (int i = m_aPartyMember.GetSize() - 1; i >= 0; --i)
+        if (m_aPartyMember[i]) m_aPartyMember[i]->Draw();
+}
+
 void Party::Clear() {
     for (int i = 0; i < m_aPartyMember.GetSize(); ++i) m_aPartyMember[i] = nullptr;
 }

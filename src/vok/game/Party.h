@@ -26,6 +26,8 @@ public:
     int GetMemberNum() const;
     // Proc of each member, leader first.
     void Proc();
+    // Draw of each member from the last slot to the first: the leader over its followers.
+    void Draw();
     void Clear();
 
     Array<Character*> m_aPartyMember;

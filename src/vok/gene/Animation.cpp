@@ -1,5 +1,8 @@
 #include "vok/gene/Animation.h"
 
+#include "vok/graphics/Draw2D.h"
+#include "vok/system/TextureManager.h"
+
 namespace Vok {
 namespace {
 
@@ -25,6 +28,39 @@ void Animation::Update() {
         if (d.age >= d.delay) it->UpdatePlugins();
         ++it;
     }
+}
+
+void Animation::Draw() {
+    bool queued = false;  // something was queued since the last Begin
+    int32_t texIdx = 0;
+    for (auto it = m_arrGene.begin(); it != m_arrGene.end(); ++it) {
+        const GeneDrawInfo& d = it->m_DrawInfo;
+        if (it == m_arrGene.begin() || d.texIdx != texIdx) {
+            if (queued) Draw2D::End();
+            texIdx = d.texIdx;
+            Draw2D::Begin(texIdx >= 0 ? TextureManager::Get().GetTexture(texIdx) : nullptr, 1);
+            queued = false;
+        }
+        Draw2D::SetBlend(d.blend);
+        Draw2D::SetPriority(TruncToInt32(d.priority));
+        Draw2D::SetCamera(m_pCamera);
+        Draw2D::SetColor(d.color);
+        const int32_t left = WrapAdd(d.x, d.offsetX);
+        const int32_t top = WrapAdd(d.y, d.offsetY);
+        if (d.texIdx < 0) {
+            Draw2D::FillRectRot(left, top, d.w, d.h, 0, 0, 0.0f, d.color, d.color, d.color, d.color);
+        } else {
+            // (x, y) is the top-left of a box of the source's size; the drawn quad is centred
+            // on that box and turned about its centre. Halves round toward negative infinity.
+            const int32_t cx = left + (d.srcW >> 1);
+            const int32_t cy = top + (d.srcH >> 1);
+            Draw2D::BltRectFlipRotScale(cx - (d.w >> 1), cy - (d.h >> 1), d.w, d.h, d.srcX, d.srcY, d.srcW, d.srcH,
+                                        cx, cy, d.rot);
+        }
+        queued = true;
+    }
+    if (queued) Draw2D::End();
+    Draw2D::SetCamera(nullptr);
 }
 
 void Animation::SetPos(Point pos) {

@@ -22,6 +22,9 @@ public:
     // removed; the others age by one and, once their age has reached their delay, run their
     // plugin lists in the order Move, Scale, Rot, Color, Image.
     void Update();
+    // Draws every element, binding a texture once per run of elements with the same slot; the
+    // camera of the 2-D drawing is cleared afterwards.
+    void Draw();
 
     // Places every element at the point (absolute).
     void SetPos(Point pos);
