@@ -82,7 +82,10 @@ bool Character::MoveBy(int32_t dx, int32_t dy) {
 
 bool Character::MoveTo(int32_t x, int32_t y) {
     const GeneDrawInfo& d = m_pAnimation->GetDrawInfo();
-    return MoveBy(x - d.x, y - d.y);
+    auto distance = [](int32_t to, int32_t from) {
+        return static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
+    };
+    return MoveBy(distance(x, d.x), distance(y, d.y));
 }
 
 void Character::Proc() {
