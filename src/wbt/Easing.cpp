@@ -47,14 +47,23 @@ int QuadIn(int t, int b, int c, int d) {
     return Truncate(c * x * x + b);
 }
 
-int CubicInImpl(int t, int b, int c, int d) {
-    double x = Ratio(t, d);
-    return Truncate(c * Pow3(x) + b);
-}
-
 int QuartIn(int t, int b, int c, int d) {
     double x = Ratio(t, d);
     return Truncate(c * Pow4(x) + b);
+}
+
+// The in-and-out curves of power N: b and c in single precision, the first half b + h * e^N,
+// the second half the mirrored curve with e2 = e - 2 (in single precision).
+template <int N>
+int InOut(int t, int b, int c, int d) {
+    double bf = static_cast<float>(b);
+    double h = static_cast<float>(c) / 2.0;
+    float e = HalfRatio(t, d);
+    double p = N == 3 ? Pow3(e) : Pow4(e);
+    if (e < 1.0f) return Truncate(bf + h * p);
+    double e2 = static_cast<float>(static_cast<double>(e) - 2.0);
+    if (N == 3) return Truncate(bf + h * (Pow3(e2) + 2.0));
+    return Truncate(bf - h * (Pow4(e2) - 2.0));
 }
 
 }  // namespace
@@ -97,7 +106,8 @@ int Easing::QuadOut(int t, int b, int c, int d) {
 
 int Easing::CubicIn(int t, int b, int c, int d) {
     if (d == 0) return Truncate(static_cast<double>(b) + c);
-    return CubicInImpl(t, b, c, d);
+    double x = Ratio(t, d);
+    return Truncate(c * Pow3(x) + b);
 }
 
 int Easing::CubicOut(int t, int b, int c, int d) {
@@ -108,12 +118,7 @@ int Easing::CubicOut(int t, int b, int c, int d) {
 
 int Easing::CubicInOut(int t, int b, int c, int d) {
     if (d == 0) return Truncate(static_cast<double>(b) + c);
-    double bf = static_cast<float>(b);
-    double h = static_cast<float>(c) / 2.0;
-    float e = HalfRatio(t, d);
-    if (e < 1.0f) return Truncate(bf + h * Pow3(e));
-    double e2 = static_cast<float>(static_cast<double>(e) - 2.0);
-    return Truncate(bf + h * (Pow3(e2) + 2.0));
+    return InOut<3>(t, b, c, d);
 }
 
 int Easing::QuartOut(int t, int b, int c, int d) {
@@ -124,10 +129,5 @@ int Easing::QuartOut(int t, int b, int c, int d) {
 
 int Easing::QuartInOut(int t, int b, int c, int d) {
     if (d == 0) return Truncate(static_cast<double>(b) + c);
-    double bf = static_cast<float>(b);
-    double h = static_cast<float>(c) / 2.0;
-    float e = HalfRatio(t, d);
-    if (e < 1.0f) return Truncate(bf + h * Pow4(e));
-    double e2 = static_cast<float>(static_cast<double>(e) - 2.0);
-    return Truncate(bf - h * (Pow4(e2) - 2.0));
+    return InOut<4>(t, b, c, d);
 }
