@@ -1,0 +1,54 @@
+// Animated elements: frame updates of many elements that each run a move, a scale, a rotation, a
+// colour and an image plugin (the per-frame work of text animations and walking characters), and
+// the cost of the walking character's repeated plugin appends. Prints the figures.
+#include <chrono>
+#include <cstdio>
+
+#include "vok/game/Character.h"
+#include "vok/gene/Animation.h"
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+int main() {
+    constexpr int kElements = 20000;
+    constexpr int kFrames = 600;
+
+    Vok::GeneDrawInfo info;
+    info.pattern = {{0, 1, 2, 3}};
+    info.srcRectList = {{0, 0, 16, 16}, {16, 0, 16, 16}, {32, 0, 16, 16}, {48, 0, 16, 16}};
+    info.life = 0;
+    Vok::GeneAnimation proto(info, 1);
+    proto.m_arrMovePlugin.push_back({1, 1.5f, -0.5f, 0.01f, 0.0f, 0});
+    proto.m_arrScalePlugin.push_back({1, 0.001f, 0.0f});
+    proto.m_arrRotPlugin.push_back({1, 0.0f, 0.01f});
+    proto.m_arrColorPlugin.push_back({7, 0, 0});
+    proto.m_arrImagePlugin.push_back({0, 0.0f, 0.2f, 0, 2});
+    Vok::Animation anim(proto);
+    for (int i = 1; i < kElements; ++i) anim.m_arrGene.push_back(proto);
+
+    auto start = std::chrono::steady_clock::now();
+    for (int f = 0; f < kFrames; ++f) anim.Update();
+    const double updateSeconds = Seconds(start);
+    std::printf("animation update: %d elements x %d frames in %.3f s: %.1f ns per element-frame, %.2f ms per frame\n",
+                kElements, kFrames, updateSeconds, updateSeconds * 1e9 / (double(kElements) * kFrames),
+                updateSeconds * 1e3 / kFrames);
+
+    // A character walking for an hour of frames: a tile step every 16 frames.
+    constexpr int kWalkFrames = 60 * 60 * 60;
+    Vok::Character walker(1, 91);
+    start = std::chrono::steady_clock::now();
+    for (int f = 0; f < kWalkFrames; ++f) {
+        walker.MoveDirection(f / 1600 % 4);
+        walker.Proc();
+    }
+    const double walkSeconds = Seconds(start);
+    std::printf("character walk: %d frames in %.3f s: %.1f ns per frame (x = %d)\n", kWalkFrames, walkSeconds,
+                walkSeconds * 1e9 / kWalkFrames, walker.GetAnimation()->GetDrawInfo().x);
+    return 0;
+}
