@@ -63,19 +63,50 @@ std::wstring FromWideBytes(const std::string& bytes) {
 
 }  // namespace
 
+// CP932 holds ASCII (0x5C and 0x7E included) as itself, so runs of it are copied directly and
+// only the rest goes through iconv: most of the program's text is ASCII.
 std::string WideToCp932(const std::wstring& text) {
     thread_local Converter conv("CP932", "WCHAR_T");
     std::string out;
-    conv.Run(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t), sizeof(wchar_t),
-             "?", out);
+    out.reserve(text.size());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        size_t j = i;
+        if (static_cast<unsigned long>(text[i]) < 0x80) {
+            while (j < n && static_cast<unsigned long>(text[j]) < 0x80) out += static_cast<char>(text[j++]);
+        } else {
+            while (j < n && static_cast<unsigned long>(text[j]) >= 0x80) ++j;
+            conv.Run(reinterpret_cast<const char*>(text.data() + i), (j - i) * sizeof(wchar_t), sizeof(wchar_t),
+                     "?", out);
+        }
+        i = j;
+    }
     return out;
 }
 
 std::wstring Cp932ToWide(const std::string& bytes) {
     thread_local Converter conv("WCHAR_T", "CP932");
-    std::string out;
-    conv.Run(bytes.data(), bytes.size(), 1, WideBytes(std::wstring(1, L'\x30FB')), out);
-    return FromWideBytes(out);
+    thread_local const std::string bad = WideBytes(std::wstring(1, L'\x30FB'));
+    std::wstring out;
+    out.reserve(bytes.size());
+    std::string converted;
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n;) {
+        size_t j = i;
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            while (j < n && static_cast<unsigned char>(bytes[j]) < 0x80) out += static_cast<wchar_t>(bytes[j++]);
+        } else {
+            // A run of high bytes and the byte after it, which may be the trail byte of a pair
+            // (0x40 to 0x7E); an ASCII byte never leads a pair, so the next run starts afresh.
+            while (j < n && static_cast<unsigned char>(bytes[j]) >= 0x80) ++j;
+            if (j < n) ++j;
+            converted.clear();
+            conv.Run(bytes.data() + i, j - i, 1, bad, converted);
+            out += FromWideBytes(converted);
+        }
+        i = j;
+    }
+    return out;
 }
 
 std::string WideToUtf8(const std::wstring& text) {

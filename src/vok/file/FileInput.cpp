@@ -32,16 +32,17 @@ namespace {
 // CR LF becomes LF (a CR on its own stays). The lines are then taken one by one, each followed by
 // one '\n', so the text ends with one '\n' more than the file had line ends.
 std::vector<char> AssembleText(const std::vector<char>& bytes) {
-    std::vector<char> text;
-    text.reserve(bytes.size() + 2);
+    std::vector<char> text(bytes.size() + 1);
     const size_t n = bytes.size();
+    size_t out = 0;
     for (size_t i = 0; i < n; ++i) {
-        char c = bytes[i];
+        const char c = bytes[i];
         if (c == '\x1A') break;
         if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') continue;
-        text.push_back(c);
+        text[out++] = c;
     }
-    text.push_back('\n');
+    text[out++] = '\n';
+    text.resize(out);
     return text;
 }
 
@@ -61,7 +62,18 @@ void FileInput::Impl::Open(const wchar_t* openName, const char* fileName, FileMo
         AppendLog(m_fileName);
         VOK_ASSERT(!"ERROR! NOT OPEN FILE");
     }
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<char> bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (length >= 0 && in.good()) {
+        bytes.resize(static_cast<size_t>(length));
+        in.read(bytes.data(), length);
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    } else {  // a file without a size (a pipe): read it to its end
+        in.clear();
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     const bool bad = in.bad();
     in.close();
 

@@ -63,9 +63,14 @@ bool FileOutput::Impl::WriteString(const std::wstring& text) {
 
     std::string out;
     out.reserve(narrow.size() + 8);
-    for (char c : narrow) {
-        if (c == '\n') out += '\r';
-        out += c;
+    for (size_t start = 0; start < narrow.size();) {
+        size_t lf = narrow.find('\n', start);
+        if (lf == std::string::npos) {
+            out.append(narrow, start, std::string::npos);
+            break;
+        }
+        out.append(narrow, start, lf - start).append("\r\n");
+        start = lf + 1;
     }
     if (!out.empty()) std::fwrite(out.data(), 1, out.size(), m_stream);
     m_byteTotal += static_cast<int>(narrow.size());

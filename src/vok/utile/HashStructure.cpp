@@ -5,34 +5,27 @@
 namespace Vok {
 namespace {
 
-// Where a character lies in UTF-16: one unit, or a surrogate pair above U+FFFF.
-struct Utf16Units {
-    explicit Utf16Units(wchar_t c) {
-        unsigned long v = static_cast<unsigned long>(c) & 0xFFFFFFFFul;
-        if (v > 0xFFFF && v <= 0x10FFFF) {
-            v -= 0x10000;
-            unit[0] = static_cast<unsigned>(0xD800 + (v >> 10));
-            unit[1] = static_cast<unsigned>(0xDC00 + (v & 0x3FF));
-            count = 2;
-        } else {
-            unit[0] = static_cast<unsigned>(v);
-        }
-    }
-    unsigned unit[2] = {0, 0};
-    int count = 1;
-};
+// A character as UTF-16 sees it: above U+FFFF, its surrogate pair.
+unsigned HighUnit(unsigned long v) { return v > 0xFFFF && v <= 0x10FFFF ? 0xD800 + ((v - 0x10000) >> 10) : v; }
+unsigned LowUnit(unsigned long v) { return 0xDC00 + ((v - 0x10000) & 0x3FF); }
+bool IsPair(unsigned long v) { return v > 0xFFFF && v <= 0x10FFFF; }
 
 }  // namespace
 
 bool Utf16Less::operator()(const std::wstring& a, const std::wstring& b) const {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
+    const wchar_t* pa = a.data();
+    const wchar_t* pb = b.data();
     for (size_t i = 0; i < n; ++i) {
-        if (a[i] == b[i]) continue;
-        Utf16Units ua(a[i]), ub(b[i]);
-        if (ua.unit[0] != ub.unit[0]) return ua.unit[0] < ub.unit[0];
-        // Same high surrogate: the low one decides (a single unit sorts first, being shorter).
-        if (ua.count != ub.count) return ua.count < ub.count;
-        return ua.unit[1] < ub.unit[1];
+        if (pa[i] == pb[i]) continue;
+        const unsigned long va = static_cast<unsigned long>(pa[i]) & 0xFFFFFFFFul;
+        const unsigned long vb = static_cast<unsigned long>(pb[i]) & 0xFFFFFFFFul;
+        if (va <= 0xFFFF && vb <= 0xFFFF) return va < vb;
+        const unsigned ha = HighUnit(va), hb = HighUnit(vb);
+        if (ha != hb) return ha < hb;
+        // The same high surrogate: the low one decides (a lone unit is the shorter sequence).
+        if (IsPair(va) != IsPair(vb)) return !IsPair(va);
+        return LowUnit(va) < LowUnit(vb);
     }
     return a.size() < b.size();
 }
@@ -59,6 +52,25 @@ HashStructure* HashStructure::FindChild(const std::wstring& key) {
 const HashStructure* HashStructure::FindChild(const std::wstring& key) const {
     auto it = m_Children.find(key);
     return it == m_Children.end() ? nullptr : &it->second;
+}
+
+std::vector<const std::wstring*> HashStructure::ValuesByIndex(const ValueMap& values) {
+    std::vector<const std::wstring*> byIndex(values.size(), nullptr);
+    for (const auto& [key, value] : values) {
+        // Only the decimal form IntToWString gives: no sign, no leading zero.
+        if (key.empty() || key.size() > 10 || (key[0] == L'0' && key.size() > 1)) continue;
+        unsigned long long index = 0;
+        bool digits = true;
+        for (wchar_t c : key) {
+            if (c < L'0' || c > L'9') {
+                digits = false;
+                break;
+            }
+            index = index * 10 + static_cast<unsigned>(c - L'0');
+        }
+        if (digits && index < byIndex.size()) byIndex[index] = &value;
+    }
+    return byIndex;
 }
 
 std::wstring HashStructure::MakeRecordName(const std::wstring& listName, int index) {
@@ -90,11 +102,11 @@ std::wstring ValueText(const std::wstring& value) {
     return L"\"" + value + L"\"";
 }
 
-// Whether the values are exactly the keys "0" to n - 1, written in index order.
-bool IsArrayForm(const Vok::HashStructure::ValueMap& values) {
-    if (values.find(L"0") == values.end()) return false;
-    for (size_t i = 0; i < values.size(); ++i)
-        if (values.find(IntToWString(static_cast<int>(i))) == values.end()) return false;
+// Whether the values are exactly the keys "0" to n - 1.
+bool IsArrayForm(const std::vector<const std::wstring*>& byIndex) {
+    if (byIndex.empty()) return false;
+    for (const std::wstring* value : byIndex)
+        if (!value) return false;
     return true;
 }
 
@@ -177,9 +189,9 @@ void HashStructureText::Write(const Vok::HashStructure& node, int depth) {
     const std::wstring tabs(depth > 0 ? static_cast<size_t>(depth) : 0u, L'\t');
 
     out->WriteString(tabs + node.m_Name + L"={\n");
-    if (IsArrayForm(node.m_Values)) {
-        for (size_t i = 0; i < node.m_Values.size(); ++i)
-            out->WriteString(tabs + L"\t" + ValueText(node.GetValue(IntToWString(static_cast<int>(i)))) + L",\n");
+    const std::vector<const std::wstring*> byIndex = Vok::HashStructure::ValuesByIndex(node.m_Values);
+    if (IsArrayForm(byIndex)) {
+        for (const std::wstring* value : byIndex) out->WriteString(tabs + L"\t" + ValueText(*value) + L",\n");
     } else {
         for (const auto& [key, value] : node.m_Values)
             out->WriteString(tabs + L"\t" + key + L"=" + ValueText(value) + L",\n");

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "vok/system/AssertReport.h"
 #include "vok/utile/StringUtil.h"
@@ -51,6 +52,9 @@ public:
     // The name of element `index` of a record list: name, "_" and the index with leading zeros to
     // five digits ("DispData_00007").
     static std::wstring MakeRecordName(const std::wstring& listName, int index);
+
+    // For i = 0 to size - 1, the value under the key i in decimal, or null where there is none.
+    static std::vector<const std::wstring*> ValuesByIndex(const ValueMap& values);
 
     // Record lists: each element loads itself from its child (element.LoadData(node)) and saves
     // itself into a new child (element.SaveData(node)). Loading replaces the list's contents with
@@ -142,9 +146,13 @@ void HashStructure::LoadValueStlContainer(const std::wstring& name, HashStructur
     list.clear();
     const HashStructure* child = node.FindChild(name);
     if (!child) return;
-    list.resize(child->m_Values.size());
-    int i = 0;
-    for (auto& element : list) ValueFromText(child->GetValue(IntToWString(i++)), element);
+    const std::vector<const std::wstring*> byIndex = ValuesByIndex(child->m_Values);
+    list.resize(byIndex.size());
+    auto value = byIndex.begin();
+    for (auto& element : list) {
+        ValueFromText(*value ? **value : GetEmptyString(), element);
+        ++value;
+    }
 }
 
 template <class Container>

@@ -67,7 +67,28 @@ int GetDigitCount(int value) {
     return count;
 }
 
-std::wstring IntToWString(int value) { return std::to_wstring(value); }
+namespace {
+
+std::wstring Decimal(unsigned long long magnitude, bool negative) {
+    wchar_t buf[24];
+    wchar_t* p = buf + 24;
+    do {
+        *--p = static_cast<wchar_t>(L'0' + magnitude % 10u);
+        magnitude /= 10u;
+    } while (magnitude);
+    if (negative) *--p = L'-';
+    return std::wstring(p, buf + 24);
+}
+
+template <class T>
+std::wstring Decimal(T value) {
+    if (value < 0) return Decimal(0ull - static_cast<unsigned long long>(static_cast<long long>(value)), true);
+    return Decimal(static_cast<unsigned long long>(value), false);
+}
+
+}  // namespace
+
+std::wstring IntToWString(int value) { return Decimal(value); }
 
 std::wstring IntToWStringZeroPad(int value) {
     std::wstring text = IntToWString(value);
@@ -77,18 +98,18 @@ std::wstring IntToWStringZeroPad(int value) {
 
 std::wstring IntToWStringSpacePad(int value) { return IntToWString(value); }
 
-std::wstring ToWString(unsigned int value) { return std::to_wstring(value); }
-std::wstring ToWString(int value) { return std::to_wstring(value); }
-std::wstring ToWString(unsigned short value) { return std::to_wstring(value); }
+std::wstring ToWString(unsigned int value) { return Decimal(value); }
+std::wstring ToWString(int value) { return Decimal(value); }
+std::wstring ToWString(unsigned short value) { return Decimal(value); }
 
 std::wstring& AppendToString(std::wstring& str, const wchar_t* value) {
     if (value) str += value;
     return str;
 }
 std::wstring& AppendToString(std::wstring& str, const std::wstring& value) { return str += value; }
-std::wstring& AppendToString(std::wstring& str, int value) { return str += std::to_wstring(value); }
-std::wstring& AppendToString(std::wstring& str, long value) { return str += std::to_wstring(value); }
-std::wstring& AppendToString(std::wstring& str, short value) { return str += std::to_wstring(value); }
+std::wstring& AppendToString(std::wstring& str, int value) { return str += Decimal(value); }
+std::wstring& AppendToString(std::wstring& str, long value) { return str += Decimal(value); }
+std::wstring& AppendToString(std::wstring& str, short value) { return str += Decimal(value); }
 std::wstring& AppendToString(std::wstring& str, wchar_t value) { return str += value; }
 
 signed char StringToChar(const std::wstring& text) {

@@ -166,3 +166,22 @@ TEST(CodePage, RoundTripsCp932AndReplacesWhatItCannotHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// ASCII is copied directly rather than converted: it must give what the converter would give.
+TEST(CodePage, AsciiAndMixedTextConvertAsOneWhole) {
+    std::string all;
+    for (int c = 1; c < 0x80; ++c) all += static_cast<char>(c);
+    std::wstring wide;
+    for (int c = 1; c < 0x80; ++c) wide += static_cast<wchar_t>(c);
+    EXPECT_EQ(Platform::Cp932ToWide(all), wide);
+    EXPECT_EQ(Platform::WideToCp932(wide), all);
+    // A trail byte in the ASCII range right after a run of high bytes stays with its lead byte.
+    EXPECT_EQ(Platform::Cp932ToWide("ab\x95\x5C\x83\x5Cz\x81\x60\\"), L"ab表ソz～\\");
+    EXPECT_EQ(Platform::Cp932ToWide("\x81"), L"\u30FB");
+    EXPECT_EQ(Platform::Cp932ToWide("\x81 x"), L"\u30FB x");
+    EXPECT_EQ(Platform::WideToCp932(L"x表\\y\u00E9①"), "x\x95\x5C\\y?\x87\x40");
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Writing and reading a field file through the text-tree format: a field of 100,000 hit cells and
+// 10,000 stamps, and the same at a tenth and a third of that size, to show how time grows.
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "vok/file/FileInput.h"
+#include "vok/file/FileOutput.h"
+#include "vok/utile/HashStructure.h"
+
+namespace {
+
+using Vok::HashStructure;
+
+// A stamp with the keys of a field file's stamp node.
+struct Stamp {
+    int x = 0, y = 0;
+    unsigned int values[6] = {0, 0, 0x10000000u, 0, 0xFFFFFFFFu, 0};
+    int parts[4] = {0, 0, 32, 32};
+    static constexpr const wchar_t* kValueKeys[6] = {L"priority", L"colorIndex", L"scale", L"rot", L"color", L"imageIndex"};
+    static constexpr const wchar_t* kPartKeys[4] = {L"x", L"y", L"w", L"h"};
+
+    void SaveData(HashStructure& node) {
+        HashStructure dst(L"dst");
+        dst.m_Values[L"x"] = IntToWString(x);
+        dst.m_Values[L"y"] = IntToWString(y);
+        node.m_Children.insert_or_assign(L"dst", dst);
+        for (int i = 0; i < 6; ++i) node.m_Values[kValueKeys[i]] = ToWString(values[i]);
+        HashStructure p(L"parts");
+        for (int i = 0; i < 4; ++i) p.m_Values[kPartKeys[i]] = IntToWString(parts[i]);
+        node.m_Children.insert_or_assign(L"parts", p);
+    }
+    void LoadData(HashStructure& node) {
+        x = StringToInt(node.m_Children[L"dst"].GetValue(L"x"));
+        y = StringToInt(node.m_Children[L"dst"].GetValue(L"y"));
+        for (int i = 0; i < 6; ++i) values[i] = StringToUInt(node.GetValue(kValueKeys[i]));
+        for (int i = 0; i < 4; ++i) parts[i] = StringToInt(node.m_Children[L"parts"].GetValue(kPartKeys[i]));
+    }
+};
+
+struct Group {
+    int type = 1;
+    std::deque<Stamp> stamps;
+    void SaveData(HashStructure& node) {
+        node.m_Values[L"type"] = IntToWString(type);
+        node.m_Values[L"priority"] = L"80";
+        HashStructure::SaveUserDataStlContainer(L"DispData", node, stamps);
+    }
+    void LoadData(HashStructure& node) {
+        type = StringToInt(node.GetValue(L"type"));
+        HashStructure::LoadUserDataStlContainer(L"DispData", node, stamps);
+    }
+};
+
+struct Field {
+    std::vector<unsigned short> hits;
+    std::deque<std::wstring> images;
+    std::vector<Group> groups;
+};
+
+Field MakeField(int cells, int stamps) {
+    Field f;
+    f.hits.resize(static_cast<size_t>(cells));
+    for (int i = 0; i < cells; ++i) f.hits[static_cast<size_t>(i)] = static_cast<unsigned short>(i % 3 == 0 ? 0 : 1);
+    for (int i = 0; i < 20; ++i) f.images.push_back(L"stamp\\image" + IntToWString(i) + L".png");
+    f.groups.resize(10);
+    for (int i = 0; i < stamps; ++i) {
+        Stamp s;
+        s.x = i * 7 % 3200;
+        s.y = i * 13 % 2400;
+        s.values[5] = static_cast<unsigned>(i % 20);
+        f.groups[static_cast<size_t>(i % 10)].stamps.push_back(s);
+    }
+    return f;
+}
+
+double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+struct Result {
+    double writeMs, readMs, megabytes;
+};
+
+Result Measure(int cells, int stamps) {
+    Field field = MakeField(cells, stamps);
+    auto t0 = std::chrono::steady_clock::now();
+    {
+        HashStructure root(L"local savedata");
+        root.m_Values[L"name"] = L"bench";
+        root.m_Values[L"version"] = L"1.0";
+        HashStructure size(L"size");
+        size.m_Values[L"x"] = IntToWString(cells / 100);
+        size.m_Values[L"y"] = L"100";
+        root.m_Children.insert_or_assign(L"size", size);
+        HashStructure::SaveValueStlContainer(L"HitData", root, field.hits);
+        HashStructure::SaveValueStlContainer(L"LoadImageData", root, field.images);
+        HashStructure::SaveUserDataStlContainer(L"StampGroupData", root, field.groups);
+        Vok::FileOutput out;
+        HashStructureText writer;
+        writer.m_Root = root;
+        writer.Write(writer.m_Root, 0);
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    Field back;
+    {
+        Vok::FileInput in(L"save\\latest.txt", Vok::FILE_MODE_TEXT);
+        std::wstring text;
+        in.ReadAll(text);
+        HashStructureText reader;
+        reader.m_Text = text;
+        reader.Parse(reader.m_Root, 0);
+        HashStructure::LoadValueStlContainer(L"HitData", reader.m_Root, back.hits);
+        HashStructure::LoadValueStlContainer(L"LoadImageData", reader.m_Root, back.images);
+        HashStructure::LoadUserDataStlContainer(L"StampGroupData", reader.m_Root, back.groups);
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    size_t loaded = 0;
+    for (const Group& g : back.groups) loaded += g.stamps.size();
+    if (back.hits != field.hits || loaded != static_cast<size_t>(stamps)) std::printf("  (read back differs!)\n");
+    double mb = static_cast<double>(std::filesystem::file_size("save/latest.txt")) / 1e6;
+    return {Ms(t0, t1), Ms(t1, t2), mb};
+}
+
+}  // namespace
+
+int main() {
+    char tmpl[] = "/tmp/horomeki-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    const std::filesystem::path dir = tmpl;
+    std::filesystem::current_path(dir);
+    std::filesystem::create_directory("save");
+
+    const int sizes[][2] = {{10000, 1000}, {30000, 3000}, {100000, 10000}};
+    Result results[3];
+    std::printf("%10s %8s %8s %10s %10s %10s %10s\n", "hit cells", "stamps", "MB", "write ms", "write MB/s",
+                "read ms", "read MB/s");
+    for (int i = 0; i < 3; ++i) {
+        Measure(sizes[i][0], sizes[i][1]);  // warm-up
+        results[i] = Measure(sizes[i][0], sizes[i][1]);
+        const Result& r = results[i];
+        std::printf("%10d %8d %8.2f %10.1f %10.1f %10.1f %10.1f\n", sizes[i][0], sizes[i][1], r.megabytes, r.writeMs,
+                    r.megabytes / (r.writeMs / 1000.0), r.readMs, r.megabytes / (r.readMs / 1000.0));
+    }
+    std::printf("growth from 10x smaller to full size (10 is linear): write %.1fx, read %.1fx\n",
+                results[2].writeMs / results[0].writeMs, results[2].readMs / results[0].readMs);
+
+    std::filesystem::current_path("/");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return 0;
+}
