@@ -33,6 +33,19 @@ private:
     std::filesystem::path m_old;
 };
 
+// A fresh working directory that sees the built data set: every entry of the data set is linked
+// into it, and whatever the test writes (log.txt, screenshots) stays in the fresh directory.
+class ScopedDataSetDir : public ScopedWorkDir {
+public:
+    ScopedDataSetDir() {
+#ifdef HOROMEKI_DATASET_DIR
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(HOROMEKI_DATASET_DIR, ec))
+            std::filesystem::create_symlink(e.path(), Path() / e.path().filename(), ec);
+#endif
+    }
+};
+
 inline std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

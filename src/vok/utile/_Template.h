@@ -32,6 +32,31 @@ private:
     std::vector<T> m_Data;
 };
 
+// The owning holder of a class's private implementation (m_pImpl): IsEnable() tells whether it
+// holds an object.
+template <class T>
+class ImplPtr {
+public:
+    ImplPtr() = default;
+    explicit ImplPtr(T* p) : m_p(p) {}
+    ~ImplPtr() { delete m_p; }
+    ImplPtr(const ImplPtr&) = delete;
+    ImplPtr& operator=(const ImplPtr&) = delete;
+
+    bool IsEnable() const { return m_p != nullptr; }
+    void Reset(T* p = nullptr) {
+        T* old = m_p;
+        m_p = p;
+        delete old;
+    }
+    T* Get() const { return m_p; }
+    T* operator->() const { return m_p; }
+    T& operator*() const { return *m_p; }
+
+private:
+    T* m_p = nullptr;
+};
+
 }  // namespace Vok
 
 // Accepts startEnum to sentryEnum inclusive (signed comparisons).

@@ -1,0 +1,54 @@
+#pragma once
+// The scene switcher: owns the running scene, builds the system services when it is made, and
+// once per frame switches scenes when the scene asked for it, updates input, runs the scene's
+// update and watches the quit chord.
+//
+// Scenes are made by id through one table (SceneTable): 1 SceneInit, 2 SceneTitle, 3 SceneMain,
+// 4 SceneGameOver, 5 SceneMakeGraphics, 6 SceneMakeField, 7 SceneMunmake, 8 SceneTest.
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+
+#include "vok/utile/_Template.h"
+
+namespace Platform {
+class Device;
+}
+
+namespace Vok {
+
+class Scene;
+
+class GameMain {
+public:
+    class Impl;
+    using SceneFactory = Scene* (*)();
+
+    // Makes the switcher into g_pGameMain unless it exists: the system services, then scene 1.
+    static void Create(Platform::Device* pDevice, SDL_Window* hWnd, void* hInstance);
+    ~GameMain();
+
+    void Proc();
+    void Draw();
+    // Queues the next scene; it is made at the start of the frame after the scene's Proc returned 1.
+    void SceneChange(int id);
+    // The scene's background colour, or 0x00FF0000 without a scene.
+    uint32_t GetBackgroundColor();
+    Scene* GetNowScene();
+    // Device hooks (nothing in the switcher holds device resources).
+    void Restore();
+    void OnLostDevice();
+
+    // Scene id -> maker. Tests may add scenes of their own.
+    static std::map<int, SceneFactory>& SceneTable();
+    static void RegisterScene(int id, SceneFactory factory);  // null removes the id
+
+private:
+    GameMain() = default;
+    ImplPtr<Impl> m_pImpl;
+};
+
+}  // namespace Vok
+
+extern Vok::GameMain* g_pGameMain;

@@ -1,0 +1,170 @@
+#include "vok/system/SystemOffer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "app/WinMain.h"
+#include "platform/CodePage.h"
+#include "platform/Device.h"
+#include "platform/ImageWrite.h"
+#include "platform/Path.h"
+#include "platform/Window.h"
+#include "vok/system/AssertReport.h"
+
+namespace Vok {
+
+SystemOffer* SystemOffer::m_pInstance = nullptr;
+
+class SystemOffer::Impl {
+public:
+    bool MakeScreenShot(int format);
+
+    Platform::Device* m_pDevice = nullptr;
+    SDL_Window* m_Hwnd = nullptr;
+    void* m_Hinstance = nullptr;
+    int m_ScreenW = 0;
+    int m_ScreenH = 0;
+    bool m_ShotRequest = false;
+    std::wstring m_ShotFileName;
+    int m_ShotX = 0, m_ShotY = 0, m_ShotW = 0, m_ShotH = 0;
+    DrawFunc m_pShotDraw = nullptr;
+};
+
+// The start-up, in its fixed order. Each service joins at its place.
+void SystemOffer::Create(SDL_Window* hWnd, void* hInstance, Platform::Device* pDevice, int screenW, int screenH) {
+    if (m_pInstance) return;
+    // 1. Locale: text is converted to and from CP932 explicitly and numbers are always written
+    //    the "C" way, so the process locale is left as it is.
+    // 2. The singleton.
+    m_pInstance = new SystemOffer();
+    m_pInstance->m_pImpl.Reset(new Impl());
+    Impl& im = *m_pInstance->m_pImpl;
+    im.m_Hwnd = hWnd;
+    im.m_Hinstance = hInstance;
+    im.m_pDevice = pDevice;
+    im.m_ScreenW = screenW;
+    im.m_ScreenH = screenH;
+    // 3. Texture slots, then the font pages "image\fontbmpS%d.dds" (0..3) into slots 901..904.
+    // 4. Draw2D::Init with the device.
+    // 5. InputManager into g_pInputMan, Init with the instance and the window.
+    // 6. Controller::Create with the hold interval 4.
+    // 7. ImageFont::Create.
+    // 8. DebugWindow::Create.
+    // 9. The sound engine: DirectAudio into g_pAudio, Init with the window.
+}
+
+// The teardown, in its fixed order; each step only when its object exists.
+void SystemOffer::Destroy() {
+    // 1. The moire effect.        (nothing makes it)
+    // 2. The sound engine.
+    // 3. The debug line list.
+    // 4. The font-and-sprite pair. (nothing makes it)
+    // 5. The bitmap fonts.
+    // 6. The logical buttons.
+    // 7. The text entry.           (nothing makes it)
+    // 8. The input manager: Release, then freed.
+    // 9. Draw2D::Term.
+    // 10. The texture slots.
+    // 11. The singleton itself.
+    if (m_pInstance) {
+        m_pInstance->m_pImpl.Reset();
+        delete m_pInstance;
+        m_pInstance = nullptr;
+    }
+}
+
+SystemOffer* SystemOffer::Get() {
+    VOK_ASSERT(m_pInstance);
+    return m_pInstance;
+}
+
+SDL_Window* SystemOffer::GetHwnd() {
+    VOK_ASSERT(m_pInstance);
+    VOK_ASSERT(m_pImpl.IsEnable());
+    return m_pImpl->m_Hwnd;
+}
+
+void* SystemOffer::GetHinstance() {
+    VOK_ASSERT(m_pInstance);
+    VOK_ASSERT(m_pImpl.IsEnable());
+    return m_pImpl->m_Hinstance;
+}
+
+Platform::Device* SystemOffer::GetDevice() {
+    VOK_ASSERT(m_pInstance);
+    VOK_ASSERT(m_pImpl.IsEnable());
+    return m_pImpl->m_pDevice;
+}
+
+int SystemOffer::GetScreenW() {
+    VOK_ASSERT(m_pInstance);
+    VOK_ASSERT(m_pImpl.IsEnable());
+    return m_pImpl->m_ScreenW;
+}
+
+int SystemOffer::GetScreenH() {
+    VOK_ASSERT(m_pInstance);
+    VOK_ASSERT(m_pImpl.IsEnable());
+    return m_pImpl->m_ScreenH;
+}
+
+bool SystemOffer::ScreenShot(const std::wstring& fileName, DrawFunc pDraw, int x, int y, int w, int h, int format) {
+    VOK_ASSERT(m_pInstance);
+    VOK_ASSERT(m_pImpl.IsEnable());
+    Impl& im = *m_pImpl;
+    im.m_ShotFileName = fileName;
+    im.m_ShotX = x;
+    im.m_ShotY = y;
+    im.m_ShotW = w;
+    im.m_ShotH = h;
+    im.m_pShotDraw = pDraw;
+    im.m_ShotRequest = true;
+    return im.MakeScreenShot(format);
+}
+
+bool SystemOffer::Impl::MakeScreenShot(int format) {
+    if (!m_ShotRequest) return false;
+    m_ShotRequest = false;
+    auto fail = [&](const char* why) {
+        std::fprintf(stderr, "screenshot %s not saved: %s\n", Platform::WideToUtf8(m_ShotFileName).c_str(), why);
+        return false;
+    };
+    if (!m_pDevice) return fail("no device");
+    if (format < 0 || format > 4) return fail("unknown image format");
+    if (m_ShotW <= 0 || m_ShotH <= 0) return fail("empty rectangle");
+
+    Platform::Window* window = Platform::Window::Get();
+    if (window) window->SetTitle(L"screen shot making...");
+
+    // One extra frame, shown at once.
+    m_pDevice->Clear(0x00000000, 1.0f, 0);
+    if (m_pDevice->BeginScene()) {
+        if (m_pShotDraw) m_pShotDraw();
+        m_pDevice->EndScene();
+    }
+    if (window) window->Present();
+
+    // Exactly the rectangle asked for, from the logical screen.
+    std::vector<uint32_t> px = m_pDevice->ReadPixels(m_ShotX, m_ShotY, m_ShotW, m_ShotH);
+    for (int j = 0; j < m_ShotH; ++j) {
+        for (int i = 0; i < m_ShotW; ++i) {
+            uint32_t& p = px[static_cast<size_t>(j) * m_ShotW + i];
+            int sx = m_ShotX + i, sy = m_ShotY + j;
+            bool onScreen = sx >= 0 && sy >= 0 && sx < m_ScreenW && sy < m_ScreenH;
+            if (!onScreen) p = 0;
+            else if (format == 4) p = 0x00FFFFFFu | ((p & 0xFFu) << 24);
+            else p |= 0xFF000000u;
+        }
+    }
+    if (window) window->SetTitle(GetAppTitle());
+
+    std::filesystem::path path = Platform::NativePath(m_ShotFileName);
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (!Platform::WriteImageFile(path, static_cast<Platform::ImageFileFormat>(format), m_ShotW, m_ShotH, px.data()))
+        return fail("the file cannot be written");
+    return true;
+}
+
+}  // namespace Vok
