@@ -10,11 +10,6 @@ Event* Event::m_pCallbackTarget = nullptr;
 
 namespace {
 
-// Every line the interpreter reads goes to the debug line list.
-void AddToDebugList(const std::wstring& line) {
-    (void)line;
-}
-
 const wchar_t* const FRAME_LIMIT_LINE = L"event: the run of this frame reached its statement limit\n";
 
 // What one character of the script means to the reader.

@@ -118,6 +118,8 @@ private:
     enum class Mode { Run, Scan };
     struct StepState;
 
+    // Hands a line read from the script to the debug line list (EventDebugList.cpp).
+    static void AddToDebugList(const std::wstring& line);
     wchar_t GetChar();
     void ScanLabels();
     void ProcEvent(Mode mode);
