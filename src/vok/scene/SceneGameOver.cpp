@@ -1,11 +1,17 @@
 #include "vok/scene/SceneGameOver.h"
 
+#include "vok/graphics/ImageFont.h"
+
 namespace Vok {
 
 // "SceneGameOver" at (0, 0) in the bitmap font: white, type 0, spacing 4.
 void SceneGameOver::Draw() {
-    // Joins with ImageFont: Begin; SetColor 0xFFFFFFFF; SetType 0; SetSpacing 4;
-    // Draw(L"SceneGameOver", 0, 0, 1.0, 0.0); End.
+    ImageFont::Begin();
+    ImageFont::SetColor(0xFFFFFFFF);
+    ImageFont::SetType(0);
+    ImageFont::SetSpacing(4);
+    ImageFont::Draw(0, 0, 1.0f, 0.0f, L"SceneGameOver");
+    ImageFont::End();
 }
 
 }  // namespace Vok

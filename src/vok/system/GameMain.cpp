@@ -5,6 +5,8 @@
 #include "vok/scene/Scene.h"
 #include "vok/scene/SceneGameOver.h"
 #include "vok/system/AssertReport.h"
+#include "vok/system/Controller.h"
+#include "wbt/InputManager.h"
 #include "vok/system/SystemOffer.h"
 
 Vok::GameMain* g_pGameMain = nullptr;
@@ -22,14 +24,17 @@ Scene* Make() {
 
 // The input step of the frame: the devices, then the logical buttons.
 void UpdateInput() {
-    // Joins here with the input classes: when g_pInputMan exists, InputManager::Update, then
-    // Controller::Update.
+    if (!g_pInputMan) return;
+    g_pInputMan->Update();
+    Controller::Update();
 }
+
+bool IsDown(ButtonState s) { return s == ButtonState::Push || s == ButtonState::Hold; }
 
 // The quit chord: logical buttons 10 and 11 of pad 0 both pushed or held.
 bool QuitChordDown() {
-    // Joins here with Controller: Controller::Get()->GetButtonState(10 and 11, pad 0).
-    return false;
+    Controller* c = Controller::Get();
+    return IsDown(c->GetButtonState(BUTTON_COMMA, 0)) && IsDown(c->GetButtonState(BUTTON_PERIOD, 0));
 }
 
 }  // namespace

@@ -10,7 +10,14 @@
 #include "platform/ImageWrite.h"
 #include "platform/Path.h"
 #include "platform/Window.h"
+#include "vok/graphics/Draw2D.h"
+#include "vok/graphics/FontTable.h"
+#include "vok/graphics/ImageFont.h"
 #include "vok/system/AssertReport.h"
+#include "vok/system/Controller.h"
+#include "vok/system/DirectAudio.h"
+#include "vok/system/TextureManager.h"
+#include "wbt/InputManager.h"
 
 namespace Vok {
 
@@ -45,27 +52,64 @@ void SystemOffer::Create(SDL_Window* hWnd, void* hInstance, Platform::Device* pD
     im.m_pDevice = pDevice;
     im.m_ScreenW = screenW;
     im.m_ScreenH = screenH;
-    // 3. Texture slots, then the font pages "image\fontbmpS%d.dds" (0..3) into slots 901..904.
-    // 4. Draw2D::Init with the device.
-    // 5. InputManager into g_pInputMan, Init with the instance and the window.
-    // 6. Controller::Create with the hold interval 4.
-    // 7. ImageFont::Create.
-    // 8. DebugWindow::Create.
-    // 9. The sound engine: DirectAudio into g_pAudio, Init with the window.
+    // 3. Texture slots, then the font pages "image\fontbmpS%d.dds" (0..3) into slots 901..904;
+    //    the pages of the font types 1 to 3 follow where their files exist (a type without its
+    //    pages draws boxes).
+    TextureManager::Create(pDevice);
+    for (int i = 0; i < 4; ++i) {
+        wchar_t name[64];
+        std::swprintf(name, 64, L"image\\fontbmpS%d.dds", i);
+        TextureManager::Get().AddTexture(name, FontPageTextureBase[0] + i);
+    }
+    for (int type = 1; type < FONT_TYPE_MAX; ++type) {
+        int pages = static_cast<int>(GetFontTable(type).pages.size());
+        for (int page = 0; page < pages; ++page) {
+            std::wstring name = FontPageFileName(type, page);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(Platform::NativePath(name), ec))
+                TextureManager::Get().AddTexture(name, FontPageTextureBase[type] + page);
+        }
+    }
+    // 4. 2-D drawing.
+    Draw2D::Init(pDevice);
+    // 5. The input devices.
+    g_pInputMan = new InputManager();
+    g_pInputMan->Init(hInstance, hWnd);
+    // 6. The logical buttons.
+    Controller::Create(4);
+    // 7. The bitmap fonts.
+    ImageFont::Create();
+    // 8. The debug line list (joins here).
+    // 9. The sound engine.
+    g_pAudio = new DirectAudio();
+    g_pAudio->Init(hWnd);
 }
 
 // The teardown, in its fixed order; each step only when its object exists.
 void SystemOffer::Destroy() {
-    // 1. The moire effect.        (nothing makes it)
+    // 1. The moire effect: nothing makes it.
     // 2. The sound engine.
-    // 3. The debug line list.
-    // 4. The font-and-sprite pair. (nothing makes it)
+    if (g_pAudio) {
+        delete g_pAudio;
+        g_pAudio = nullptr;
+    }
+    // 3. The debug line list (joins here).
+    // 4. The font-and-sprite pair: nothing makes it.
     // 5. The bitmap fonts.
+    ImageFont::Destroy();
     // 6. The logical buttons.
-    // 7. The text entry.           (nothing makes it)
-    // 8. The input manager: Release, then freed.
-    // 9. Draw2D::Term.
+    Controller::Destroy();
+    // 7. The text entry: nothing makes it.
+    // 8. The input devices.
+    if (g_pInputMan) {
+        g_pInputMan->Release();
+        delete g_pInputMan;
+        g_pInputMan = nullptr;
+    }
+    // 9. 2-D drawing.
+    if (Draw2D::m_pImpl) Draw2D::Term();
     // 10. The texture slots.
+    TextureManager::Destroy();
     // 11. The singleton itself.
     if (m_pInstance) {
         m_pInstance->m_pImpl.Reset();

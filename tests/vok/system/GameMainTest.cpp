@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Events.h"
 #include "support/GlContext.h"
 #include "support/TestSupport.h"
 #include "vok/quib/Quib.h"
@@ -154,6 +155,79 @@ TEST_F(GameMainTest, DeletingTheSwitcherDeletesTheSceneAndTheServices) {
     g_pGameMain = nullptr;
     EXPECT_EQ(Take(), (Log{"A.delete"}));
     EXPECT_FATAL(Vok::SystemOffer::Get(), "Func=Vok::SystemOffer::Get\nmes=m_pInstance");
+}
+
+}  // namespace
+
+namespace {
+
+void Key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    Platform::DispatchEvent(e);
+}
+
+bool QuitAsked() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
+TEST_F(GameMainTest, QuitChordClosesTheWindowWhateverTheSceneDoes) {
+    ASSERT_NE(g_pGameMain, nullptr);
+    Platform::SetForceActive(true);
+    SDL_FlushEvent(SDL_QUIT);
+    Key(SDL_SCANCODE_COMMA, true);  // one of the two alone does nothing
+    Frame();
+    Frame();
+    EXPECT_FALSE(QuitAsked());
+    Key(SDL_SCANCODE_PERIOD, true);  // both: pushed, then held
+    Frame();
+    EXPECT_TRUE(QuitAsked());
+    SDL_FlushEvent(SDL_QUIT);
+    Frame();
+    EXPECT_TRUE(QuitAsked());
+    SDL_FlushEvent(SDL_QUIT);
+    Key(SDL_SCANCODE_COMMA, false);
+    Frame();
+    Frame();
+    EXPECT_FALSE(QuitAsked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameMainTest, GameOverSceneShowsItsNameTopLeftInWhite) {
+    ASSERT_NE(g_pGameMain, nullptr);
+    g_queue = {4};
+    g_result = 1;
+    Frame();
+    g_pGameMain->Proc();
+    EXPECT_EQ(g_pGameMain->GetBackgroundColor(), 0xFF000000u);
+    Platform::Device& d = gl.Device();
+    d.Clear(g_pGameMain->GetBackgroundColor());
+    d.BeginScene();
+    g_pGameMain->Draw();
+    d.EndScene();
+    std::vector<uint32_t> px = gl.ReadPixels();
+    int white = 0, x1 = -1, y1 = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (px[static_cast<size_t>(y) * 640 + x] != 0xFF000000u) {
+                uint32_t p = px[static_cast<size_t>(y) * 640 + x];
+                bool grey = (p & 0xFF) == ((p >> 8) & 0xFF) && (p & 0xFF) == ((p >> 16) & 0xFF);
+                EXPECT_TRUE(grey) << std::hex << p;  // white glyphs, blended over black
+                white += grey && (p & 0xFF) >= 0xC0;
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    EXPECT_GT(white, 40);
+    EXPECT_LT(y1, 16);   // one line of the 12-pixel font
+    EXPECT_GT(x1, 60);   // 13 letters with 4 pixels between them
+    EXPECT_LT(x1, 200);
 }
 
 }  // namespace
