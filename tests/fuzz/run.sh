@@ -5,7 +5,8 @@
 # its dictionary <target>.dict where that exists. Exits 77 (skipped) when clang or libFuzzer is missing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="$1"
+mkdir -p "$1"
+build="$(cd "$1" && pwd)"
 seconds="${2:-30}"
 target="${3:-event}"
 seeds="$here/corpus_$target"

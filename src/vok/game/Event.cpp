@@ -197,27 +197,11 @@ void Event::ProcEvent(Mode mode) {
             st.token.clear();
             break;
         }
-        case LEX_CLOSE: {
-            const std::wstring commandName = m_arrTagName.empty() ? std::wstring() : m_arrTagName.back();
-            if (mode == Mode::Run) {
-                VOK_ASSERT(commandName.length()>0);
-                ++m_StatementCount;
-                CallEventFunc(commandName, st.names, st.values);
-            } else if (commandName == L"label") {
-                ProcEventLabel(st.names, st.values);
-            }
-            if (!m_arrTagName.empty()) m_arrTagName.pop_back();
-            StepState& now = steps.back();
-            now.findState = FIND_NONE;
-            if (mode == Mode::Scan) {
-                now.names.clear();
-                now.values.clear();
-                break;
-            }
-            steps.pop_back();
-            if (steps.empty() || MustEndRun()) return;
-            break;
-        }
+        case LEX_CLOSE:
+            RunStatement(mode, st);
+            st.findState = FIND_NONE;
+            // Then the ")" acts as "}".
+            [[fallthrough]];
         case LEX_BLOCK_END:
             if (mode == Mode::Scan) {
                 st.names.clear();
@@ -234,6 +218,19 @@ void Event::ProcEvent(Mode mode) {
             break;
         }
     }
+}
+
+// The statement that ")" ends: in run mode the command runs; the scan records labels only.
+void Event::RunStatement(Mode mode, const StepState& st) {
+    const std::wstring commandName = m_arrTagName.empty() ? std::wstring() : m_arrTagName.back();
+    if (mode == Mode::Run) {
+        VOK_ASSERT(commandName.length()>0);
+        ++m_StatementCount;
+        CallEventFunc(commandName, st.names, st.values);
+    } else if (commandName == L"label") {
+        ProcEventLabel(st.names, st.values);
+    }
+    if (!m_arrTagName.empty()) m_arrTagName.pop_back();
 }
 
 bool Event::MustEndRun() {

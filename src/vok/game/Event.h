@@ -123,6 +123,7 @@ private:
     wchar_t GetChar();
     void ScanLabels();
     void ProcEvent(Mode mode);
+    void RunStatement(Mode mode, const StepState& st);
     bool MustEndRun();
     bool IsOverFrameLimit() const;
     int ReadLexeme(wchar_t c, StepState& st, wchar_t& append, bool strict);
