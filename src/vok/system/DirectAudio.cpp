@@ -2,7 +2,7 @@
 
 #include <vorbis/vorbisfile.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
