@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "platform/Events.h"
+#include "vok/system/AssertReport.h"
+#include "vok/system/SystemOffer.h"
 
 InputManager* g_pInputMan = nullptr;
+InputManager* g_pInputManTest = nullptr;
 
 namespace {
 
@@ -270,4 +273,18 @@ int InputManager::FindJoystickSlot(SDL_JoystickID id) const {
     for (unsigned int i = 0; i < m_JoyCount; ++i)
         if (SDL_JoystickInstanceID(m_apJoystick[i]) == id) return static_cast<int>(i);
     return -1;
+}
+
+void InputManager::UnitTestInit() {
+    VOK_ASSERT_TEXT(g_pInputManTest == nullptr, "g_pInputManTest==NULL");
+    g_pInputManTest = new InputManager();
+    Vok::SystemOffer* system = Vok::SystemOffer::Get();
+    g_pInputManTest->Init(system->GetHinstance(), system->GetHwnd());
+}
+
+void InputManager::UnitTestProc() {
+    VOK_ASSERT(g_pInputManTest);
+    g_pInputManTest->UpdateMouse();
+    g_pInputManTest->UpdateKeyboard();
+    g_pInputManTest->UpdateJoystick();
 }

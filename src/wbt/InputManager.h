@@ -54,6 +54,12 @@ public:
 
     SDL_Window* GetHwnd() const { return m_Hwnd; }
 
+    // The input test scene's own instance, g_pInputManTest: made and set up, read, and its
+    // state printed on the screen.
+    static void UnitTestInit();
+    static void UnitTestProc();
+    static void UnitTestDraw();
+
     std::uint8_t m_aKey[256];        // by keyboard scan code (DIK_...): 1 while down
     MousePoint m_MousePos;           // cursor on the logical screen; not clamped
     std::int32_t m_MouseMoveX;       // this frame's relative motion
@@ -90,3 +96,4 @@ private:
 };
 
 extern InputManager* g_pInputMan;
+extern InputManager* g_pInputManTest;

@@ -8,6 +8,7 @@
 
 #include "platform/Events.h"
 #include "support/GlContext.h"
+#include "support/TestSupport.h"
 #include "vok/system/Controller.h"
 
 namespace {
@@ -387,6 +388,20 @@ TEST_F(InputManagerTest, LogicalButtonsFromKeysAndPads) {
 
     Vok::Controller::Destroy();
     g_pInputMan = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputManagerDeathTest, TestInstanceChecks) {
+    EXPECT_FATAL(InputManager::UnitTestProc(), "g_pInputManTest");
+    EXPECT_FATAL(
+        {
+            g_pInputManTest = new InputManager();
+            InputManager::UnitTestInit();
+        },
+        "g_pInputManTest==NULL");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // Logical buttons: keys and pad buttons of two pads turned into 14 buttons each with push, hold,
 // release and repeat, and the left and right mouse buttons with the same four states.
 #include <cstdint>
-#include <memory>
+
+#include "vok/utile/_Template.h"
 
 struct MousePoint;
 class InputManager;
@@ -76,7 +77,7 @@ private:
     Controller();
     ~Controller();
 
-    std::unique_ptr<Impl> m_pImpl;
+    ImplPtr<Impl> m_pImpl;
     static Controller* g_pInstance;
 };
 

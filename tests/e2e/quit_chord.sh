@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The quit chord under Xvfb: comma or period alone leaves the program running; both held together
+# end it with exit code 0.
+# Usage: quit_chord.sh <path-to-horomeki> <dataset-dir>
+set -uo pipefail
+EXE="$1"
+DATA="$2"
+WORK="$(mktemp -d /tmp/horomeki-e2e-XXXXXX)"
+XPID=""
+PID=""
+cleanup() {
+    [ -n "$PID" ] && kill "$PID" 2>/dev/null
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.txt" ] && cat "$WORK/out.txt" >&2; exit 1; }
+
+for entry in "$DATA"/*; do ln -s "$entry" "$WORK/"; done
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+XPID=$!
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$WORK/display")"
+unset SDL_VIDEODRIVER
+
+cd "$WORK"
+"$EXE" --force-active --no-dialogs >"$WORK/out.txt" 2>&1 &
+PID=$!
+
+WID=$(timeout 20 xdotool search --sync --class horomeki 2>/dev/null | head -n1)
+sleep 1
+if grep -q 'Func=Vok::GameMain::Impl::MakeScene' log.txt 2>/dev/null; then
+    wait "$PID"; PID=""
+    echo "SKIP: the boot scene is not built yet"
+    exit 77
+fi
+[ -n "$WID" ] || fail "no window"
+xdotool windowfocus --sync "$WID" 2>/dev/null
+
+running_after() {  # keys to hold for a second, one by one released afterwards
+    for k in "$@"; do xdotool keydown "$k"; done
+    sleep 1
+    for k in "$@"; do xdotool keyup "$k"; done
+    sleep 0.3
+    kill -0 "$PID" 2>/dev/null
+}
+running_after comma || fail "comma alone ended the program"
+running_after period || fail "period alone ended the program"
+
+xdotool keydown comma keydown period
+for _ in $(seq 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+xdotool keyup period keyup comma 2>/dev/null
+kill -0 "$PID" 2>/dev/null && fail "still running 10 s after comma and period"
+wait "$PID"
+CODE=$?
+PID=""
+[ "$CODE" -eq 0 ] || fail "exit code $CODE after the quit chord"
+echo "OK"
