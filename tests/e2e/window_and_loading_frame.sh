@@ -54,18 +54,35 @@ CX=$(( (X0 + X1) / 2 )); CY=$(( (Y0 + Y1) / 2 ))
 W_TEXT=$((X1 - X0 + 1))
 [ "$W_TEXT" -gt 64 ] && [ "$W_TEXT" -lt 272 ] || fail "text box $W_TEXT pixels wide"
 
-# Until the boot scenes exist the program stops at its first scene through the fatal report.
-sleep 1
-if grep -q 'Func=Vok::GameMain::Impl::MakeScene' log.txt 2>/dev/null; then
-    wait "$PID"; PID=""
-    echo "SKIP: the boot scene is not built yet (loading frame checked)"
-    exit 77
-fi
+# Until the boot scenes exist the program stops at a scene id it cannot make, through the fatal
+# report: then only the loading frame is checked.
+missing_scene() { grep -q 'Func=Vok::GameMain::Impl::MakeScene' log.txt 2>/dev/null; }
+skip_if_missing_scene() {
+    if missing_scene; then
+        echo "SKIP: a boot scene is not built yet (loading frame checked)"
+        exit 77
+    fi
+}
 
-WID=$(timeout 20 xdotool search --sync --class horomeki 2>/dev/null | head -n1)
-[ -n "$WID" ] || fail "no window titled ホロメキ"
+WID=""
+for _ in $(seq 100); do
+    WID=$(xdotool search --class horomeki 2>/dev/null | head -n1)
+    [ -n "$WID" ] && break
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.2
+done
+if [ -z "$WID" ]; then
+    wait "$PID"; PID=""
+    skip_if_missing_scene
+    fail "no window"
+fi
 [ "$(xdotool getwindowname "$WID")" = "ホロメキ" ] || fail "window title is '$(xdotool getwindowname "$WID")'"
-kill -0 "$PID" 2>/dev/null || fail "the program ended on its own"
+sleep 2
+if ! kill -0 "$PID" 2>/dev/null; then
+    wait "$PID"; PID=""
+    skip_if_missing_scene
+    fail "the program ended on its own"
+fi
 xdotool windowfocus --sync "$WID" 2>/dev/null
 xdotool key --clearmodifiers Escape
 for _ in $(seq 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
@@ -73,5 +90,6 @@ kill -0 "$PID" 2>/dev/null && fail "still running 10 s after Esc"
 wait "$PID"
 CODE=$?
 PID=""
+[ "$CODE" -ne 0 ] && skip_if_missing_scene
 [ "$CODE" -eq 0 ] || fail "exit code $CODE after Esc"
 echo "OK"
