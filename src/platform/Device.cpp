@@ -62,6 +62,28 @@ void main() {
 }
 )";
 
+// The common case of 2-D drawing in one lean program: a point-sampled texture modulated by the
+// vertex colour. The texture is sampled with edge clamping and border addressing is done here (a
+// texel index outside the texture reads the border colour), which the software rasteriser does
+// much faster than its own border addressing. A fragment that fails the alpha test is given
+// alpha 0 instead of being discarded; the device uses this program only where that leaves the
+// target exactly as a discard would (source-alpha blending, no depth written).
+const char* const kModulateShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform float uAlphaRef;
+uniform bvec2 uBorder;
+uniform vec4 uBorderColor;
+out vec4 oColor;
+void main() {
+    bool outside = (uBorder.x && (vUv.x < 0.0 || vUv.x >= 1.0)) || (uBorder.y && (vUv.y < 0.0 || vUv.y >= 1.0));
+    vec4 c = (outside ? uBorderColor : texture(uTex, vUv)) * vColor;
+    c.a = floor(c.a * 255.0 + 0.5) >= uAlphaRef ? c.a : 0.0;
+    oColor = c;
+}
+)";
+
 GLenum GlCmp(uint32_t f) {
     switch (f) {
         case CmpFunc::Never: return GL_NEVER;
@@ -114,6 +136,30 @@ GLuint Compile(GLenum type, const char* src, std::string* error) {
         return 0;
     }
     return s;
+}
+
+GLuint Link(const char* vertexSrc, const char* fragmentSrc, std::string* error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSrc, error);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSrc, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        if (error) *error = "the shader program cannot be linked";
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
 }
 
 template <class E>
@@ -199,7 +245,9 @@ Device::Device() {
 Device::~Device() {
     if (!m_Program) return;  // never initialised: no GL objects
     glDeleteProgram(m_Program);
+    glDeleteProgram(m_ModulateProgram);
     glDeleteSamplers(1, &m_Sampler);
+    glDeleteSamplers(1, &m_EdgeSampler);
     glDeleteVertexArrays(2, m_Vao);
     glDeleteBuffers(1, &m_Vbo);
     glDeleteFramebuffers(1, &m_Fbo);
@@ -233,35 +281,25 @@ bool Device::Init(int width, int height, std::string* error) {
         return false;
     }
 
-    // The one program.
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    m_Program = glCreateProgram();
-    glAttachShader(m_Program, vs);
-    glAttachShader(m_Program, fs);
-    glLinkProgram(m_Program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m_Program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        if (error) *error = "the shader program cannot be linked";
-        return false;
-    }
+    // The general program, and the lean one for textures modulated by the vertex colour.
+    m_Program = Link(kVertexShader, kFragmentShader, error);
+    if (!m_Program) return false;
+    m_ModulateProgram = Link(kVertexShader, kModulateShader, error);
+    if (!m_ModulateProgram) return false;
     m_uViewport = glGetUniformLocation(m_Program, "uViewport");
     m_uUseTex = glGetUniformLocation(m_Program, "uUseTex");
     m_uOps = glGetUniformLocation(m_Program, "uOps");
     m_uArgs = glGetUniformLocation(m_Program, "uArgs");
     m_uAlphaTest = glGetUniformLocation(m_Program, "uAlphaTest");
     m_uTex = glGetUniformLocation(m_Program, "uTex");
-    glUseProgram(m_Program);
-    glUniform1i(m_uTex, 0);
-    glUniform2f(m_uViewport, static_cast<float>(width), static_cast<float>(height));
+    m_uAlphaRef = glGetUniformLocation(m_ModulateProgram, "uAlphaRef");
+    m_uBorder = glGetUniformLocation(m_ModulateProgram, "uBorder");
+    m_uBorderColor = glGetUniformLocation(m_ModulateProgram, "uBorderColor");
+    for (GLuint program : {m_ModulateProgram, m_Program}) {
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uTex"), 0);
+        glUniform2f(glGetUniformLocation(program, "uViewport"), static_cast<float>(width), static_cast<float>(height));
+    }
 
     // Vertex streams: one buffer, one layout per vertex format.
     glGenBuffers(1, &m_Vbo);
@@ -284,6 +322,11 @@ bool Device::Init(int width, int height, std::string* error) {
     glVertexAttrib2f(2, 0.0f, 0.0f);  // a format without texture coordinates samples at (0, 0)
 
     glGenSamplers(1, &m_Sampler);
+    glGenSamplers(1, &m_EdgeSampler);
+    glSamplerParameteri(m_EdgeSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_EdgeSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_EdgeSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(m_EdgeSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindSampler(0, m_Sampler);
     glActiveTexture(GL_TEXTURE0);
 
@@ -421,6 +464,35 @@ void Device::ApplySampler() {
                         s[I(SamplerState::MagFilter)] == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST);
 }
 
+// Colour and alpha both texture x diffuse, point sampling with edge or border addressing, and an
+// alpha test the lean program can stand for: none, or ">= ref" / "> ref" where a failing fragment
+// drawn with alpha 0 changes nothing.
+bool Device::UsesModulateProgram() const {
+    const uint32_t* t = m_States.stage;
+    const uint32_t* r = m_States.render;
+    auto modulates = [&](TextureStageState op, TextureStageState a1, TextureStageState a2) {
+        const uint32_t x = t[I(a1)], y = t[I(a2)];
+        const bool diffuse1 = x == TextureArg::Diffuse || x == TextureArg::Current;
+        const bool diffuse2 = y == TextureArg::Diffuse || y == TextureArg::Current;
+        return t[I(op)] == TextureOp::Modulate &&
+               ((x == TextureArg::Texture && diffuse2) || (y == TextureArg::Texture && diffuse1));
+    };
+    if (!modulates(TextureStageState::ColorOp, TextureStageState::ColorArg1, TextureStageState::ColorArg2)) return false;
+    if (!modulates(TextureStageState::AlphaOp, TextureStageState::AlphaArg1, TextureStageState::AlphaArg2)) return false;
+    const uint32_t* smp = m_States.sampler;
+    for (SamplerState a : {SamplerState::AddressU, SamplerState::AddressV})
+        if (smp[I(a)] != TextureAddress::Border && smp[I(a)] != TextureAddress::Clamp) return false;
+    if (smp[I(SamplerState::MinFilter)] == TextureFilter::Linear || smp[I(SamplerState::MagFilter)] == TextureFilter::Linear)
+        return false;
+    if (!r[I(RenderState::AlphaTestEnable)]) return true;
+    const uint32_t f = r[I(RenderState::AlphaFunc)];
+    if (f != CmpFunc::GreaterEqual && f != CmpFunc::Greater) return false;
+    const bool blendKeeps = r[I(RenderState::AlphaBlendEnable)] && r[I(RenderState::SrcBlend)] == Blend::SrcAlpha &&
+                            r[I(RenderState::DestBlend)] == Blend::InvSrcAlpha;
+    const bool noDepthWrite = !r[I(RenderState::ZEnable)] || !r[I(RenderState::ZWriteEnable)];
+    return blendKeeps && noDepthWrite;
+}
+
 bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, const void* vertices,
                              unsigned int stride) {
     int layout;
@@ -434,19 +506,38 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
 
     glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
     glViewport(0, 0, m_Width, m_Height);
-    glUseProgram(m_Program);
     const uint32_t* t = m_States.stage;
-    glUniform2i(m_uOps, static_cast<GLint>(t[I(TextureStageState::ColorOp)]),
-                static_cast<GLint>(t[I(TextureStageState::AlphaOp)]));
-    glUniform4i(m_uArgs, static_cast<GLint>(t[I(TextureStageState::ColorArg1)]),
-                static_cast<GLint>(t[I(TextureStageState::ColorArg2)]),
-                static_cast<GLint>(t[I(TextureStageState::AlphaArg1)]),
-                static_cast<GLint>(t[I(TextureStageState::AlphaArg2)]));
     const uint32_t* r = m_States.render;
-    glUniform2i(m_uAlphaTest, r[I(RenderState::AlphaTestEnable)] ? static_cast<GLint>(r[I(RenderState::AlphaFunc)]) : 0,
-                static_cast<GLint>(r[I(RenderState::AlphaRef)] & 0xFF));
+    const bool textured = layout == 0 && m_States.texture && m_States.texture->GetWidth() > 0 && m_States.texture->GetHeight() > 0;
+    if (textured && UsesModulateProgram()) {
+        glUseProgram(m_ModulateProgram);
+        float ref = 0.0f;  // 0: every fragment passes
+        if (r[I(RenderState::AlphaTestEnable)]) {
+            ref = static_cast<float>(r[I(RenderState::AlphaRef)] & 0xFF);
+            if (r[I(RenderState::AlphaFunc)] == CmpFunc::Greater) ref += 1.0f;
+        }
+        glUniform1f(m_uAlphaRef, ref);
+        const uint32_t* smp = m_States.sampler;
+        glUniform2i(m_uBorder, smp[I(SamplerState::AddressU)] == TextureAddress::Border,
+                    smp[I(SamplerState::AddressV)] == TextureAddress::Border);
+        const uint32_t b = smp[I(SamplerState::BorderColor)];
+        glUniform4f(m_uBorderColor, ((b >> 16) & 0xFF) / 255.0f, ((b >> 8) & 0xFF) / 255.0f, (b & 0xFF) / 255.0f,
+                    ((b >> 24) & 0xFF) / 255.0f);
+        glBindSampler(0, m_EdgeSampler);
+    } else {
+        glUseProgram(m_Program);
+        glBindSampler(0, m_Sampler);
+        glUniform2i(m_uOps, static_cast<GLint>(t[I(TextureStageState::ColorOp)]),
+                    static_cast<GLint>(t[I(TextureStageState::AlphaOp)]));
+        glUniform4i(m_uArgs, static_cast<GLint>(t[I(TextureStageState::ColorArg1)]),
+                    static_cast<GLint>(t[I(TextureStageState::ColorArg2)]),
+                    static_cast<GLint>(t[I(TextureStageState::AlphaArg1)]),
+                    static_cast<GLint>(t[I(TextureStageState::AlphaArg2)]));
+        glUniform2i(m_uAlphaTest, r[I(RenderState::AlphaTestEnable)] ? static_cast<GLint>(r[I(RenderState::AlphaFunc)]) : 0,
+                    static_cast<GLint>(r[I(RenderState::AlphaRef)] & 0xFF));
+    }
     glActiveTexture(GL_TEXTURE0);
-    if (m_States.texture && m_States.texture->GetWidth() > 0 && m_States.texture->GetHeight() > 0) {
+    if (textured) {
         m_States.texture->Bind();
         glUniform1i(m_uUseTex, 1);
     } else {

@@ -193,9 +193,12 @@ private:
     bool m_InScene = false;
     States m_States{};
     unsigned int m_Fbo = 0, m_ColorRb = 0, m_DepthRb = 0;
-    unsigned int m_Program = 0, m_Sampler = 0;
+    bool UsesModulateProgram() const;
+
+    unsigned int m_Program = 0, m_ModulateProgram = 0, m_Sampler = 0, m_EdgeSampler = 0;
     unsigned int m_Vao[2] = {0, 0}, m_Vbo = 0;
     int m_uViewport = -1, m_uUseTex = -1, m_uOps = -1, m_uArgs = -1, m_uAlphaTest = -1, m_uTex = -1;
+    int m_uAlphaRef = -1, m_uBorder = -1, m_uBorderColor = -1;
 };
 
 }  // namespace Platform
