@@ -509,7 +509,8 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
     const uint32_t* t = m_States.stage;
     const uint32_t* r = m_States.render;
     const bool textured = layout == 0 && m_States.texture && m_States.texture->GetWidth() > 0 && m_States.texture->GetHeight() > 0;
-    if (textured && UsesModulateProgram()) {
+    const bool leanProgram = textured && UsesModulateProgram();
+    if (leanProgram) {
         glUseProgram(m_ModulateProgram);
         float ref = 0.0f;  // 0: every fragment passes
         if (r[I(RenderState::AlphaTestEnable)]) {
@@ -537,12 +538,12 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
                     static_cast<GLint>(r[I(RenderState::AlphaRef)] & 0xFF));
     }
     glActiveTexture(GL_TEXTURE0);
-    if (textured) {
-        m_States.texture->Bind();
-        glUniform1i(m_uUseTex, 1);
-    } else {
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glUniform1i(m_uUseTex, 0);
+    if (textured) m_States.texture->Bind();
+    else glBindTexture(GL_TEXTURE_2D, 0);
+    // uUseTex belongs to the general program; its location means something else in the lean one.
+    if (!(textured && leanProgram)) {
+        glUseProgram(m_Program);
+        glUniform1i(m_uUseTex, textured ? 1 : 0);
     }
     glBindVertexArray(m_Vao[layout]);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);

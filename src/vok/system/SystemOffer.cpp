@@ -15,6 +15,7 @@
 #include "vok/graphics/ImageFont.h"
 #include "vok/system/AssertReport.h"
 #include "vok/system/Controller.h"
+#include "vok/system/DebugWindow.h"
 #include "vok/system/DirectAudio.h"
 #include "vok/system/TextureManager.h"
 #include "wbt/InputManager.h"
@@ -79,7 +80,8 @@ void SystemOffer::Create(SDL_Window* hWnd, void* hInstance, Platform::Device* pD
     Controller::Create(4);
     // 7. The bitmap fonts.
     ImageFont::Create();
-    // 8. The debug line list (joins here).
+    // 8. The debug line list.
+    DebugWindow::Create();
     // 9. The sound engine.
     g_pAudio = new DirectAudio();
     g_pAudio->Init(hWnd);
@@ -93,7 +95,8 @@ void SystemOffer::Destroy() {
         delete g_pAudio;
         g_pAudio = nullptr;
     }
-    // 3. The debug line list (joins here).
+    // 3. The debug line list.
+    DebugWindow::Destroy();
     // 4. The font-and-sprite pair: nothing makes it.
     // 5. The bitmap fonts.
     ImageFont::Destroy();
