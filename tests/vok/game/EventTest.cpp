@@ -191,6 +191,8 @@ const std::vector<ScriptCase>& Cases() {
          "label(\nname=\"loop\"\n)\ncmd(\na=\"tick\"\n)\nwait(\nafterFrame=10\n)\n"
          "if(\nparam1=frame\nparam2=25\noperator=\"<\"\n)\n{\ngoto(\nlavelname=\"loop\"\n)\n}\ncmd(\na=\"done\"\n)\n",
          {"0 cmd(a|1)", "0 cmd(a|tick)", "10 cmd(a|tick)", "20 cmd(a|tick)", "30 cmd(a|done)"}},
+        {"a jump lands on the second character after the label's )",
+         "goto(\nlavelname=\"x\"\n)\nlabel(\nname=\"x\"\n)Xcmd(\n)\n", {"0 cmd(|)"}},
         {"goto with event names the next event and the event goes on until it waits",
          "goto(\nevent=\"next\"\n)\ncmd(\na=\"still\"\n)\nwait(\nafterFrame=1\n)\ncmd(\na=\"later\"\n)\n",
          {"0 cmd(a|still)", "0 next next"}},
