@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "vok/game/Event.h"
+#include "vok/system/DebugWindow.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ int main() {
     const std::filesystem::path dir = mkdtemp(tmpl);
     std::filesystem::current_path(dir);
     using Clock = std::chrono::steady_clock;
+    Vok::DebugWindow::Create();
 
     Write("loop.txt", LoopScript(200));
     {

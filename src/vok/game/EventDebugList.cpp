@@ -1,9 +1,14 @@
 // The event interpreter's one link to the debug line list, kept apart so that builds of the
 // interpreter alone (the fuzz target) can put their own in its place.
 #include "vok/game/Event.h"
+#include "vok/system/DebugWindow.h"
+#include "vok/utile/_Template.h"
 
 namespace Vok {
 
-void Event::AddToDebugList(const std::wstring& line) { (void)line; }
+void Event::AddToDebugList(const std::wstring& line) {
+    DebugWindow& list = DebugWindow::Get();
+    if (IsEnableReference(&list)) list.AddList(line);
+}
 
 }  // namespace Vok

@@ -8,6 +8,7 @@
 
 #include "platform/CodePage.h"
 #include "support/TestSupport.h"
+#include "vok/system/DebugWindow.h"
 
 namespace {
 
@@ -59,8 +60,10 @@ struct HostOptions {
     unsigned int maxFrames = 2000;
 };
 
+// Writes a script (given in UTF-8) in the program's code page. Events need the debug line list.
 void WriteScript(const std::string& name, const std::string& utf8) {
     TestSupport::WriteFile(name, Platform::WideToCp932(Platform::Utf8ToWide(utf8)));
+    Vok::DebugWindow::Create();
 }
 
 std::unique_ptr<Vok::Event> MakeEvent(const std::string& script, const HostOptions& opt) {
@@ -262,6 +265,30 @@ TEST(Event, HostCommandsCannotReplaceBuiltIns) {
     EXPECT_EQ(event->m_Data.frame, 5u);
 }
 
+std::vector<std::wstring> DebugLines() {
+    const auto& list = Vok::DebugWindow::Get().GetList();
+    return std::vector<std::wstring>(list.begin(), list.end());
+}
+
+TEST(Event, EveryLineReadGoesToTheDebugList) {
+    TestSupport::ScopedWorkDir dir;
+    std::string script = "cmd(\n)\nwait(\nafterFrame=1\n)\n";
+    for (int i = 0; i < 9; ++i) script += "# line " + std::to_string(i) + "\n";
+    script += "cmd(\n=\"最後\"\n)\n";
+    auto event = MakeEvent(script, HostOptions());
+    // The label scan read the whole script: the list holds its last ten lines (the text ends with
+    // the empty line that text reading adds).
+    std::vector<std::wstring> lastTen = {L"# line 3\n", L"# line 4\n", L"# line 5\n", L"# line 6\n",
+                                         L"# line 7\n", L"# line 8\n", L"cmd(\n", L"=\"最後\"\n",
+                                         L")\n", L"\n"};
+    EXPECT_EQ(DebugLines(), lastTen);
+    // Running reads the lines again, up to the wait; a line goes to the list when its end is read.
+    event->Proc();
+    const std::vector<std::wstring> lines = DebugLines();
+    EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 6, lines.end()),
+              (std::vector<std::wstring>{L"cmd(\n", L")\n", L"wait(\n", L"afterFrame=1\n"}));
+}
+
 TEST(Event, AJumpLoopWithoutWaitEndsTheFrameAtTheLimit) {
     TestSupport::ScopedWorkDir dir;
     auto event = MakeEvent("label(\nname=\"a\"\n)\ncmd(\n)\ngoto(\nlavelname=\"a\"\n)\n", HostOptions());
@@ -270,6 +297,7 @@ TEST(Event, AJumpLoopWithoutWaitEndsTheFrameAtTheLimit) {
     // cmd and goto alternate; the run stops at the statement limit and goes on in the next frame.
     EXPECT_EQ(g_Records.size(), Vok::Event::MAX_STATEMENTS_PER_PROC / 2);
     EXPECT_FALSE(event->IsEnd());
+    EXPECT_EQ(DebugLines().back(), L"event: the run of this frame reached its statement limit\n");
     event->Proc();
     EXPECT_EQ(g_Records.size(), Vok::Event::MAX_STATEMENTS_PER_PROC);
 
