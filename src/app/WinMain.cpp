@@ -53,6 +53,8 @@ void OnFrameMove(Platform::Device&, double, float) {
     if (g_pGameMain) g_pGameMain->Proc();
 }
 
+void SaveFrame(Platform::Device& device);
+
 void OnFrameRender(Platform::Device& device, double, float) {
     uint32_t color = g_pGameMain ? g_pGameMain->GetBackgroundColor() : 0;
     device.Clear(color, 1.0f, 0);
@@ -65,6 +67,7 @@ void OnFrameRender(Platform::Device& device, double, float) {
         g_pFont->Draw(FALLBACK_TEXT, FloorHalf(SCREEN_W - w), FloorHalf(SCREEN_H - h), FALLBACK_COLOR);
     }
     device.EndScene();
+    if (g_pGameMain) SaveFrame(device);
 }
 
 void MsgProc(const SDL_Event&) {}
@@ -74,6 +77,20 @@ void KeyboardProc(SDL_Keycode, bool, bool) {}
 void SaveLoadingFrame(Platform::Device& device) {
     const char* file = std::getenv("HOROMEKI_LOADING_FRAME_BMP");
     if (!file || !*file) return;
+    std::vector<uint32_t> px = device.ReadPixels(0, 0, SCREEN_W, SCREEN_H);
+    if (!Platform::WriteImageFile(file, Platform::ImageFileFormat::Bmp, SCREEN_W, SCREEN_H, px.data()))
+        std::fprintf(stderr, "horomeki: %s cannot be written\n", file);
+}
+
+// For automated runs: HOROMEKI_FRAME_DUMP_DIR names a folder that receives the first 16 frames of
+// the main loop as frame01.bmp, frame02.bmp, ...
+void SaveFrame(Platform::Device& device) {
+    static int frame = 0;
+    const char* dir = std::getenv("HOROMEKI_FRAME_DUMP_DIR");
+    if (!dir || !*dir || frame >= 16) return;
+    ++frame;
+    char file[4096];
+    std::snprintf(file, sizeof file, "%s/frame%02d.bmp", dir, frame);
     std::vector<uint32_t> px = device.ReadPixels(0, 0, SCREEN_W, SCREEN_H);
     if (!Platform::WriteImageFile(file, Platform::ImageFileFormat::Bmp, SCREEN_W, SCREEN_H, px.data()))
         std::fprintf(stderr, "horomeki: %s cannot be written\n", file);

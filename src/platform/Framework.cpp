@@ -1,5 +1,6 @@
 #include "platform/Framework.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/Dialog.h"
@@ -16,6 +17,7 @@ void Framework::Init(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-dialogs") == 0) SetDialogsEnabled(false);
         if (std::strcmp(argv[i], "--force-active") == 0) SetForceActive(true);
+        if (std::strncmp(argv[i], "--boot-scene=", 13) == 0) m_BootScene = std::atoi(argv[i] + 13);
     }
     m_StartCounter = SDL_GetPerformanceCounter();
     m_Listener = AddEventListener([this](const SDL_Event& e) {

@@ -4,8 +4,9 @@
 // the window's events (every event goes to the event listeners, see Events.h), frame move,
 // frame render, present. Esc and the window's close button end the main loop.
 //
-// Switches read by Init: --no-dialogs (message boxes only on standard error) and
-// --force-active (the application counts as active without input focus).
+// Switches read by Init: --no-dialogs (message boxes only on standard error),
+// --force-active (the application counts as active without input focus) and --boot-scene=N
+// (the scene the boot scene moves on to, 6 when not given).
 #include <SDL.h>
 
 #include <functional>
@@ -56,6 +57,8 @@ public:
     double GetTime() const;
     int GetExitCode() const { return m_ExitCode; }
     bool Quitting() const { return m_Quit; }
+    // The scene id the boot scene moves on to (--boot-scene=N; 6, the field editor, by default).
+    int GetBootScene() const { return m_BootScene; }
 
 private:
     Framework() = default;
@@ -66,6 +69,7 @@ private:
     bool m_DeviceMade = false;
     bool m_Quit = false;
     int m_ExitCode = 0;
+    int m_BootScene = 6;
     int m_Listener = 0;
     uint64_t m_StartCounter = 0;
     double m_LastTime = 0.0;

@@ -11,6 +11,7 @@
 
 #include "DataGen.h"
 #include "platform/CodePage.h"
+#include "platform/ImageWrite.h"
 #include "vok/graphics/FontTable.h"
 
 namespace DataGen {
@@ -85,34 +86,6 @@ private:
     FT_Face m_Face = nullptr;
 };
 
-// An uncompressed A8R8G8B8 DDS file of one level.
-std::string EncodeDds(int w, int h, const std::vector<uint32_t>& pixels) {
-    std::string out = "DDS ";
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-    };
-    u32(124);
-    u32(0x100F);  // caps, height, width, pitch, pixel format
-    u32(static_cast<uint32_t>(h));
-    u32(static_cast<uint32_t>(w));
-    u32(static_cast<uint32_t>(w) * 4);
-    u32(0);
-    u32(1);
-    for (int i = 0; i < 11; ++i) u32(0);
-    u32(32);
-    u32(0x41);  // RGB with alpha
-    u32(0);
-    u32(32);
-    u32(0x00FF0000);
-    u32(0x0000FF00);
-    u32(0x000000FF);
-    u32(0xFF000000);
-    u32(0x1000);  // a texture
-    for (int i = 0; i < 4; ++i) u32(0);
-    for (uint32_t p : pixels) u32(p);
-    return out;
-}
-
 std::vector<uint32_t> RenderFontPage(int type, int page) {
     static Renderer renderer;
     const Vok::FontTypeTable& table = Vok::GetFontTable(type);
@@ -130,7 +103,9 @@ DATAGEN_STEP(FontPages) {
         const Vok::FontTypeTable& table = Vok::GetFontTable(type);
         for (int page = 0; page < static_cast<int>(table.pages.size()); ++page) {
             const std::vector<uint32_t> pixels = DataGen::RenderFontPage(type, page);
-            const std::string bytes = DataGen::EncodeDds(Vok::FONT_PAGE_SIZE, Vok::FONT_PAGE_SIZE, pixels);
+            const std::string bytes = Platform::EncodeImage(Platform::ImageFileFormat::Dds, Vok::FONT_PAGE_SIZE,
+                                                            Vok::FONT_PAGE_SIZE, pixels.data());
+            if (bytes.empty()) throw std::runtime_error("a font page cannot be encoded");
             DataGen::WriteOut(outDir, Platform::WideToUtf8(Vok::FontPageFileName(type, page)), bytes);
         }
     }

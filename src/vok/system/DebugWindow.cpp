@@ -1,5 +1,6 @@
 #include "vok/system/DebugWindow.h"
 
+#include "app/WinMain.h"
 #include "platform/TextFont.h"
 #include "vok/system/AssertReport.h"
 
@@ -33,6 +34,8 @@ void DebugWindow::AddList(const std::wstring& line) {
 }
 
 }  // namespace Vok
+
+DebugPrinter::DebugPrinter() : DebugPrinter(g_pFont) {}
 
 DebugPrinter::DebugPrinter(Platform::TextFont* font) : m_pFont(font), m_Color(0xFFFFFFFF), m_Column(0), m_Line(0) {}
 

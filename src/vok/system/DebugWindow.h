@@ -35,6 +35,7 @@ private:
 // below the previous one, starting at (2, 0).
 class DebugPrinter {
 public:
+    DebugPrinter();  // on the debug font g_pFont
     explicit DebugPrinter(Platform::TextFont* font);
 
     template <class T>

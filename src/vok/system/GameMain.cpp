@@ -4,6 +4,7 @@
 #include "vok/quib/Quib.h"
 #include "vok/scene/Scene.h"
 #include "vok/scene/SceneGameOver.h"
+#include "vok/scene/SceneInit.h"
 #include "vok/system/AssertReport.h"
 #include "vok/system/Controller.h"
 #include "wbt/InputManager.h"
@@ -140,6 +141,7 @@ std::map<int, GameMain::SceneFactory>& GameMain::SceneTable() {
     // 5 SceneMakeGraphics, 6 SceneMakeField, 7 SceneMunmake, 8 SceneTest (whose maker sets
     // g_pTestField to null before the scene is made).
     static std::map<int, SceneFactory> table = {
+        {1, Make<SceneInit>},
         {4, Make<SceneGameOver>},
     };
     return table;
