@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program under Xvfb: the window "ホロメキ" opens, the loading frame shows the fallback
-# text centred in 0xFF665544 on black, and Esc ends the program with exit code 0.
+# text centred in 0xFF665544 on black, and Esc ends the program with exit code 0 (the boot scene
+# moves on to the game-over scene, which stays until the program ends).
 # Usage: window_and_loading_frame.sh <path-to-horomeki> <dataset-dir>
 set -uo pipefail
 EXE="$1"
@@ -27,7 +28,7 @@ export DISPLAY=":$(cat "$WORK/display")"
 unset SDL_VIDEODRIVER
 
 cd "$WORK"
-HOROMEKI_LOADING_FRAME_BMP="$WORK/loading.bmp" "$EXE" --force-active --no-dialogs >"$WORK/out.txt" 2>&1 &
+HOROMEKI_LOADING_FRAME_BMP="$WORK/loading.bmp" "$EXE" --force-active --no-dialogs --boot-scene=4 >"$WORK/out.txt" 2>&1 &
 PID=$!
 
 # The loading frame: 640x480, black, with pixels of exactly 0x665544 in a box centred on the screen.
@@ -54,16 +55,6 @@ CX=$(( (X0 + X1) / 2 )); CY=$(( (Y0 + Y1) / 2 ))
 W_TEXT=$((X1 - X0 + 1))
 [ "$W_TEXT" -gt 64 ] && [ "$W_TEXT" -lt 272 ] || fail "text box $W_TEXT pixels wide"
 
-# Until the boot scenes exist the program stops at a scene id it cannot make, through the fatal
-# report: then only the loading frame is checked.
-missing_scene() { grep -q 'Func=Vok::GameMain::Impl::MakeScene' log.txt 2>/dev/null; }
-skip_if_missing_scene() {
-    if missing_scene; then
-        echo "SKIP: a boot scene is not built yet (loading frame checked)"
-        exit 77
-    fi
-}
-
 WID=""
 for _ in $(seq 100); do
     WID=$(xdotool search --class horomeki 2>/dev/null | head -n1)
@@ -71,18 +62,10 @@ for _ in $(seq 100); do
     kill -0 "$PID" 2>/dev/null || break
     sleep 0.2
 done
-if [ -z "$WID" ]; then
-    wait "$PID"; PID=""
-    skip_if_missing_scene
-    fail "no window"
-fi
+[ -n "$WID" ] || fail "no window"
 [ "$(xdotool getwindowname "$WID")" = "ホロメキ" ] || fail "window title is '$(xdotool getwindowname "$WID")'"
 sleep 2
-if ! kill -0 "$PID" 2>/dev/null; then
-    wait "$PID"; PID=""
-    skip_if_missing_scene
-    fail "the program ended on its own"
-fi
+kill -0 "$PID" 2>/dev/null || fail "the program ended on its own"
 xdotool windowfocus --sync "$WID" 2>/dev/null
 xdotool key --clearmodifiers Escape
 for _ in $(seq 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
@@ -90,6 +73,5 @@ kill -0 "$PID" 2>/dev/null && fail "still running 10 s after Esc"
 wait "$PID"
 CODE=$?
 PID=""
-[ "$CODE" -ne 0 ] && skip_if_missing_scene
 [ "$CODE" -eq 0 ] || fail "exit code $CODE after Esc"
 echo "OK"

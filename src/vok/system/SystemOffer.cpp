@@ -14,7 +14,6 @@
 #include "vok/graphics/FontTable.h"
 #include "vok/graphics/ImageFont.h"
 #include "vok/system/AssertReport.h"
-#include "vok/system/DebugWindow.h"
 #include "vok/system/Controller.h"
 #include "vok/system/DebugWindow.h"
 #include "vok/system/DirectAudio.h"
