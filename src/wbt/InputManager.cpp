@@ -1,9 +1,13 @@
 #include "wbt/InputManager.h"
 
 #include <cstring>
+#include <sstream>
+
+#include "app/WinMain.h"
 
 #include "platform/Events.h"
 #include "vok/system/AssertReport.h"
+#include "vok/system/DebugWindow.h"
 #include "vok/system/SystemOffer.h"
 
 InputManager* g_pInputMan = nullptr;
@@ -287,4 +291,60 @@ void InputManager::UnitTestProc() {
     g_pInputManTest->UpdateMouse();
     g_pInputManTest->UpdateKeyboard();
     g_pInputManTest->UpdateJoystick();
+}
+
+void InputManager::UnitTestDraw() {
+    VOK_ASSERT(g_pInputManTest);
+    VOK_ASSERT(g_pFont);
+    DebugPrinter printer(g_pFont);
+    for (const std::wstring& line : g_pInputManTest->GetDumpLines()) {
+        printer << line;
+        printer.Flush();
+    }
+}
+
+std::vector<std::wstring> InputManager::GetDumpLines() const {
+    std::vector<std::wstring> lines;
+    auto line = [&lines](auto&&... parts) {
+        std::wostringstream text;
+        (text << ... << parts);
+        lines.push_back(text.str());
+    };
+    auto state = [](std::uint8_t b) { return static_cast<int>(b); };
+    line(L"MousePos  X=", m_MousePos.x, L" Y=", m_MousePos.y);
+    line(L"MouseLPos X=", m_MouseMoveX, L" Y=", m_MouseMoveY);
+    line(L"MouseL Down=", state(m_aMouseButton[0]));
+    line(L"MouseR Down=", state(m_aMouseButton[1]));
+    line(L"Mouse Wheel=", m_MouseWheel);
+    line(L"GetJoyCount()=", m_JoyCount);
+    // The pad lines show the first pad, or that there is none.
+    const PadData* pad = GetPadData(0);
+    const wchar_t* NO_PAD = L"no pad";
+    if (pad) {
+        line(L"Pad ←=", state(pad->left));
+        line(L"Pad →=", state(pad->right));
+        line(L"Pad ↑=", state(pad->up));
+        line(L"Pad ↓=", state(pad->down));
+        std::wostringstream buttons;
+        buttons << L"PadButton= ";
+        for (int i = 0; i < 32; ++i) {
+            if (i % 10 == 0) buttons << L" | ";
+            buttons << state(pad->buttons[i]) << L" ";
+        }
+        lines.push_back(buttons.str());
+    } else {
+        line(L"Pad ←=", NO_PAD);
+        line(L"Pad →=", NO_PAD);
+        line(L"Pad ↑=", NO_PAD);
+        line(L"Pad ↓=", NO_PAD);
+        line(L"PadButton= ", NO_PAD);
+    }
+    line(L"Key Left=", state(m_aKey[DIK_LEFT]));
+    line(L"Key Right=", state(m_aKey[DIK_RIGHT]));
+    line(L"Key Up=", state(m_aKey[DIK_UP]));
+    line(L"Key Down=", state(m_aKey[DIK_DOWN]));
+    line(L"Key Z=", state(m_aKey[DIK_Z]));
+    line(L"Key Enter=", state(m_aKey[DIK_RETURN]));
+    line(L"Key F6=", state(m_aKey[DIK_F6]));
+    return lines;
 }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/Input.h"
@@ -59,6 +60,8 @@ public:
     static void UnitTestInit();
     static void UnitTestProc();
     static void UnitTestDraw();
+    // The eighteen lines that UnitTestDraw prints of this instance's state.
+    std::vector<std::wstring> GetDumpLines() const;
 
     std::uint8_t m_aKey[256];        // by keyboard scan code (DIK_...): 1 while down
     MousePoint m_MousePos;           // cursor on the logical screen; not clamped

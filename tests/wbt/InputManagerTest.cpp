@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "app/WinMain.h"
 #include "platform/Events.h"
+#include "platform/TextFont.h"
 #include "support/GlContext.h"
 #include "support/TestSupport.h"
 #include "vok/system/Controller.h"
@@ -390,12 +393,51 @@ TEST_F(InputManagerTest, LogicalButtonsFromKeysAndPads) {
     g_pInputMan = nullptr;
 }
 
+TEST_F(InputManagerTest, DumpLinesWithoutAndWithAPad) {
+    ASSERT_EQ(m_Input.Init(nullptr, m_pWindow), 0);
+    Motion(12, 34, 5, -6);
+    Wheel(-1);
+    Button(SDL_BUTTON_RIGHT, true);
+    Key(SDL_SCANCODE_Z, true);
+    Key(SDL_SCANCODE_F6, true);
+    Frame();
+    const std::vector<std::wstring> expected = {
+        L"MousePos  X=12 Y=34", L"MouseLPos X=5 Y=-6", L"MouseL Down=0", L"MouseR Down=1",
+        L"Mouse Wheel=-120", L"GetJoyCount()=0", L"Pad ←=no pad", L"Pad →=no pad", L"Pad ↑=no pad",
+        L"Pad ↓=no pad", L"PadButton= no pad", L"Key Left=0", L"Key Right=0", L"Key Up=0",
+        L"Key Down=0", L"Key Z=1", L"Key Enter=0", L"Key F6=1",
+    };
+    EXPECT_EQ(m_Input.GetDumpLines(), expected);
+
+    const int id = AttachPad();
+    Frame();  // the new pad is opened
+    SDL_JoystickSetVirtualAxis(Pad(id), 0, -32768);
+    SDL_JoystickSetVirtualButton(Pad(id), 0, SDL_PRESSED);
+    SDL_JoystickSetVirtualButton(Pad(id), 10, SDL_PRESSED);
+    SDL_JoystickSetVirtualButton(Pad(id), 31, SDL_PRESSED);
+    Frame();
+    const std::vector<std::wstring> lines = m_Input.GetDumpLines();
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[5], L"GetJoyCount()=1");
+    EXPECT_EQ(lines[6], L"Pad ←=1");
+    EXPECT_EQ(lines[7], L"Pad →=0");
+    EXPECT_EQ(lines[10], L"PadButton=  | 1 0 0 0 0 0 0 0 0 0  | 1 0 0 0 0 0 0 0 0 0  | "
+                         L"0 0 0 0 0 0 0 0 0 0  | 0 1 ");
+}
+
 }  // namespace
 
 namespace {
 
 TEST(InputManagerDeathTest, TestInstanceChecks) {
     EXPECT_FATAL(InputManager::UnitTestProc(), "g_pInputManTest");
+    EXPECT_FATAL(InputManager::UnitTestDraw(), "g_pInputManTest");
+    EXPECT_FATAL(
+        {
+            g_pInputManTest = new InputManager();
+            InputManager::UnitTestDraw();
+        },
+        "g_pFont");
     EXPECT_FATAL(
         {
             g_pInputManTest = new InputManager();
@@ -405,3 +447,29 @@ TEST(InputManagerDeathTest, TestInstanceChecks) {
 }
 
 }  // namespace
+
+TEST(InputManagerDump, DrawsEighteenLinesTwentyPixelsApart) {
+    TestSupport::GlContext gl;
+    REQUIRE_GL(gl);
+    std::unique_ptr<Platform::TextFont> font = Platform::TextFont::Create(&gl.Device(), L"IPAGothic", 16);
+    if (font->GetFilePath().empty()) GTEST_SKIP() << "no system font";
+    g_pFont = font.get();
+    g_pInputManTest = new InputManager();
+    gl.Device().Clear(0xFF000000);
+    gl.Device().BeginScene();
+    InputManager::UnitTestDraw();
+    gl.Device().EndScene();
+    const std::vector<uint32_t> pixels = gl.ReadPixels();
+    // Each line's band of 20 rows holds text; below the last line nothing is drawn.
+    auto lit = [&](int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 640; ++x) n += (pixels[y * 640 + x] & 0xFFFFFF) != 0;
+        return n;
+    };
+    for (int line = 0; line < 18; ++line) EXPECT_GT(lit(line * 20, line * 20 + 20), 20) << line;
+    EXPECT_EQ(lit(18 * 20 + 4, 480), 0);
+    delete g_pInputManTest;
+    g_pInputManTest = nullptr;
+    g_pFont = nullptr;
+}
