@@ -73,17 +73,21 @@ void OnFrameRender(Platform::Device& device, double, float) {
 void MsgProc(const SDL_Event&) {}
 void KeyboardProc(SDL_Keycode, bool, bool) {}
 
-// For automated runs: HOROMEKI_LOADING_FRAME_BMP names a file that receives the loading frame.
-void SaveLoadingFrame(Platform::Device& device) {
-    const char* file = std::getenv("HOROMEKI_LOADING_FRAME_BMP");
-    if (!file || !*file) return;
+// The whole target as a BMP file, for automated checks.
+void SaveTarget(Platform::Device& device, const char* file) {
     std::vector<uint32_t> px = device.ReadPixels(0, 0, SCREEN_W, SCREEN_H);
     if (!Platform::WriteImageFile(file, Platform::ImageFileFormat::Bmp, SCREEN_W, SCREEN_H, px.data()))
         std::fprintf(stderr, "horomeki: %s cannot be written\n", file);
 }
 
-// For automated runs: HOROMEKI_FRAME_DUMP_DIR names a folder that receives the first 16 frames of
-// the main loop as frame01.bmp, frame02.bmp, ...
+// HOROMEKI_LOADING_FRAME_BMP names a file that receives the loading frame.
+void SaveLoadingFrame(Platform::Device& device) {
+    const char* file = std::getenv("HOROMEKI_LOADING_FRAME_BMP");
+    if (file && *file) SaveTarget(device, file);
+}
+
+// HOROMEKI_FRAME_DUMP_DIR names a folder that receives the first 16 frames of the main loop as
+// frame01.bmp, frame02.bmp, ...
 void SaveFrame(Platform::Device& device) {
     static int frame = 0;
     const char* dir = std::getenv("HOROMEKI_FRAME_DUMP_DIR");
@@ -91,9 +95,7 @@ void SaveFrame(Platform::Device& device) {
     ++frame;
     char file[4096];
     std::snprintf(file, sizeof file, "%s/frame%02d.bmp", dir, frame);
-    std::vector<uint32_t> px = device.ReadPixels(0, 0, SCREEN_W, SCREEN_H);
-    if (!Platform::WriteImageFile(file, Platform::ImageFileFormat::Bmp, SCREEN_W, SCREEN_H, px.data()))
-        std::fprintf(stderr, "horomeki: %s cannot be written\n", file);
+    SaveTarget(device, file);
 }
 
 }  // namespace
