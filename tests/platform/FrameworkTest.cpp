@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/Framework.h"
+
+namespace {
+
+TEST(Framework, CallbacksInTheirOrderAndEscEndsTheLoop) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::vector<std::string> log;
+    Platform::Framework& fw = Platform::Framework::Get();
+    Platform::FrameworkCallbacks& cb = fw.Callbacks();
+    cb.deviceCreated = [&](Platform::Device&) { log.push_back("created"); return true; };
+    cb.deviceReset = [&](Platform::Device&) { log.push_back("reset"); return true; };
+    cb.deviceLost = [&] { log.push_back("lost"); };
+    cb.deviceDestroyed = [&] { log.push_back("destroyed"); };
+    cb.frameWait = [&] { log.push_back("wait"); };
+    cb.frameMove = [&](Platform::Device&, double, float) { log.push_back("move"); };
+    cb.frameRender = [&](Platform::Device&, double, float) { log.push_back("render"); };
+    cb.keyboard = [&](SDL_Keycode key, bool down, bool) {
+        if (key == SDLK_ESCAPE && down) log.push_back("esc");
+    };
+    cb.init = [&] { log.push_back("init"); };
+
+    fw.Init(0, nullptr);
+    std::string error;
+    ASSERT_TRUE(fw.CreateWindow(L"ホロメキ", &error));
+    ASSERT_TRUE(fw.CreateDevice(640, 480, &error)) << error;
+    ASSERT_NE(fw.GetWindow(), nullptr);
+    EXPECT_EQ(fw.GetWindow()->GetTitle(), L"ホロメキ");
+    fw.Render3DEnvironment();
+    fw.Render3DEnvironment();
+    EXPECT_EQ(log, (std::vector<std::string>{"init", "created", "reset", "wait", "move", "render", "wait", "move",
+                                             "render"}));
+    log.clear();
+
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+    EXPECT_EQ(fw.MainLoop(), 0);  // the step that sees Esc runs no update and no draw
+    EXPECT_TRUE(fw.Quitting());
+    EXPECT_EQ(log, (std::vector<std::string>{"wait", "esc"}));
+    log.clear();
+    fw.Shutdown();
+    EXPECT_EQ(log, (std::vector<std::string>{"lost", "destroyed"}));
+    EXPECT_EQ(fw.GetWindow(), nullptr);
+    cb = Platform::FrameworkCallbacks();  // they refer to this test's log
+}
+
+}  // namespace
