@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The quit chord under Xvfb: comma or period alone leaves the program running; both held together
-# end it with exit code 0.
+# end it with exit code 0. It runs in the game-over scene (--boot-scene=4), which does nothing with
+# these keys itself.
 # Usage: quit_chord.sh <path-to-horomeki> <dataset-dir>
 set -uo pipefail
 EXE="$1"
@@ -26,20 +27,23 @@ export DISPLAY=":$(cat "$WORK/display")"
 unset SDL_VIDEODRIVER
 
 cd "$WORK"
-"$EXE" --force-active --no-dialogs >"$WORK/out.txt" 2>&1 &
+"$EXE" --force-active --no-dialogs --boot-scene=4 >"$WORK/out.txt" 2>&1 &
 PID=$!
 
-WID=$(timeout 20 xdotool search --sync --class horomeki 2>/dev/null | head -n1)
-sleep 1
-if grep -q 'Func=Vok::GameMain::Impl::MakeScene' log.txt 2>/dev/null; then
-    wait "$PID"; PID=""
-    echo "SKIP: the boot scene is not built yet"
-    exit 77
-fi
+WID=""
+for _ in $(seq 100); do
+    WID=$(xdotool search --class horomeki 2>/dev/null | head -n1)
+    [ -n "$WID" ] && break
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.1
+done
 [ -n "$WID" ] || fail "no window"
+sleep 1.5  # the boot scene's loading frames, then the game-over scene
+kill -0 "$PID" 2>/dev/null || fail "the program ended on its own"
 xdotool windowfocus --sync "$WID" 2>/dev/null
 
-running_after() {  # keys to hold for a second, one by one released afterwards
+# Holds the keys for a second, lets them go, and tells whether the program still runs.
+running_after() {
     for k in "$@"; do xdotool keydown "$k"; done
     sleep 1
     for k in "$@"; do xdotool keyup "$k"; done
