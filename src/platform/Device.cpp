@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace Platform {
@@ -82,6 +83,16 @@ void main() {
     c.a = floor(c.a * 255.0 + 0.5) >= uAlphaRef ? c.a : 0.0;
     oColor = c;
 }
+)";
+
+// The plainest case: texture x vertex colour where neither the alpha test nor border addressing
+// can change a pixel (see Device::DrawPrimitiveUP).
+const char* const kPlainModulateShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = texture(uTex, vUv) * vColor; }
 )";
 
 GLenum GlCmp(uint32_t f) {
@@ -193,6 +204,7 @@ unsigned int Texture::Bind() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_Width, m_Height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                      m_Pixels.empty() ? nullptr : m_Pixels.data());
         m_Dirty = false;
+        UpdateMinVisibleAlpha();
         return m_Gl;
     }
     glBindTexture(GL_TEXTURE_2D, m_Gl);
@@ -203,8 +215,18 @@ unsigned int Texture::Bind() {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_Width, m_Height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                             m_Pixels.data());
         m_Dirty = false;
+        UpdateMinVisibleAlpha();
     }
     return m_Gl;
+}
+
+void Texture::UpdateMinVisibleAlpha() {
+    uint32_t least = 256;
+    for (uint32_t p : m_Pixels) {
+        const uint32_t a = p >> 24;
+        if (a && a < least) least = a;
+    }
+    m_MinVisibleAlpha = static_cast<int>(least);
 }
 
 // ---- Device -------------------------------------------------------------------------------
@@ -246,6 +268,8 @@ Device::~Device() {
     if (!m_Program) return;  // never initialised: no GL objects
     glDeleteProgram(m_Program);
     glDeleteProgram(m_ModulateProgram);
+    glDeleteProgram(m_PlainProgram);
+    glDeleteFramebuffers(1, &m_FboColorOnly);
     glDeleteSamplers(1, &m_Sampler);
     glDeleteSamplers(1, &m_EdgeSampler);
     glDeleteVertexArrays(2, m_Vao);
@@ -280,12 +304,24 @@ bool Device::Init(int width, int height, std::string* error) {
         if (error) *error = "the offscreen target cannot be made";
         return false;
     }
+    // The same colour without the depth and stencil buffer, for drawing with the depth test off
+    // (then the depth buffer is neither read nor written, and the rasteriser skips it).
+    glGenFramebuffers(1, &m_FboColorOnly);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_FboColorOnly);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorRb);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (error) *error = "the offscreen target cannot be made";
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
 
     // The general program, and the lean one for textures modulated by the vertex colour.
     m_Program = Link(kVertexShader, kFragmentShader, error);
     if (!m_Program) return false;
     m_ModulateProgram = Link(kVertexShader, kModulateShader, error);
     if (!m_ModulateProgram) return false;
+    m_PlainProgram = Link(kVertexShader, kPlainModulateShader, error);
+    if (!m_PlainProgram) return false;
     m_uViewport = glGetUniformLocation(m_Program, "uViewport");
     m_uUseTex = glGetUniformLocation(m_Program, "uUseTex");
     m_uOps = glGetUniformLocation(m_Program, "uOps");
@@ -295,7 +331,7 @@ bool Device::Init(int width, int height, std::string* error) {
     m_uAlphaRef = glGetUniformLocation(m_ModulateProgram, "uAlphaRef");
     m_uBorder = glGetUniformLocation(m_ModulateProgram, "uBorder");
     m_uBorderColor = glGetUniformLocation(m_ModulateProgram, "uBorderColor");
-    for (GLuint program : {m_ModulateProgram, m_Program}) {
+    for (GLuint program : {m_PlainProgram, m_ModulateProgram, m_Program}) {
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "uTex"), 0);
         glUniform2f(glGetUniformLocation(program, "uViewport"), static_cast<float>(width), static_cast<float>(height));
@@ -493,6 +529,32 @@ bool Device::UsesModulateProgram() const {
     return blendKeeps && noDepthWrite;
 }
 
+// Whether texture x vertex colour alone gives exactly what the lean program gives for these
+// vertices: the alpha test cannot fail a visible fragment (every vertex colour is opaque and no
+// texel is visible yet fainter than the reference), and border addressing cannot show (every
+// texture coordinate lies in 0..1, and every vertex sits on a half pixel, so quad edges never
+// run through a pixel centre where a coordinate of exactly 1 would read the border).
+bool Device::PlainModulateSuffices(const VertexTex* v, size_t count) const {
+    const uint32_t* r = m_States.render;
+    const uint32_t* smp = m_States.sampler;
+    bool alphaMatters = false;
+    if (r[I(RenderState::AlphaTestEnable)]) {
+        int ref = static_cast<int>(r[I(RenderState::AlphaRef)] & 0xFF);
+        if (r[I(RenderState::AlphaFunc)] == CmpFunc::Greater) ++ref;
+        alphaMatters = m_States.texture->MinVisibleAlpha() < ref;
+    }
+    if (alphaMatters) return false;
+    const bool border = smp[I(SamplerState::AddressU)] == TextureAddress::Border ||
+                        smp[I(SamplerState::AddressV)] == TextureAddress::Border;
+    for (size_t i = 0; i < count; ++i) {
+        if ((v[i].diffuse >> 24) != 0xFF && r[I(RenderState::AlphaTestEnable)]) return false;
+        if (!border) continue;
+        if (!(v[i].u >= 0.0f && v[i].u <= 1.0f && v[i].v >= 0.0f && v[i].v <= 1.0f)) return false;
+        if (v[i].x - std::floor(v[i].x) != 0.5f || v[i].y - std::floor(v[i].y) != 0.5f) return false;
+    }
+    return true;
+}
+
 bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, const void* vertices,
                              unsigned int stride) {
     int layout;
@@ -504,13 +566,19 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
     unsigned int perPrim = type == PrimitiveType::LineList ? 2 : 3;
     size_t count = static_cast<size_t>(primitiveCount) * perPrim;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
-    glViewport(0, 0, m_Width, m_Height);
     const uint32_t* t = m_States.stage;
     const uint32_t* r = m_States.render;
+    glBindFramebuffer(GL_FRAMEBUFFER, r[I(RenderState::ZEnable)] ? m_Fbo : m_FboColorOnly);
+    glViewport(0, 0, m_Width, m_Height);
     const bool textured = layout == 0 && m_States.texture && m_States.texture->GetWidth() > 0 && m_States.texture->GetHeight() > 0;
     const bool leanProgram = textured && UsesModulateProgram();
-    if (leanProgram) {
+    glActiveTexture(GL_TEXTURE0);
+    if (textured) m_States.texture->Bind();
+    else glBindTexture(GL_TEXTURE_2D, 0);
+    if (leanProgram && PlainModulateSuffices(static_cast<const VertexTex*>(vertices), count)) {
+        glUseProgram(m_PlainProgram);
+        glBindSampler(0, m_EdgeSampler);
+    } else if (leanProgram) {
         glUseProgram(m_ModulateProgram);
         float ref = 0.0f;  // 0: every fragment passes
         if (r[I(RenderState::AlphaTestEnable)]) {
@@ -537,9 +605,6 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
         glUniform2i(m_uAlphaTest, r[I(RenderState::AlphaTestEnable)] ? static_cast<GLint>(r[I(RenderState::AlphaFunc)]) : 0,
                     static_cast<GLint>(r[I(RenderState::AlphaRef)] & 0xFF));
     }
-    glActiveTexture(GL_TEXTURE0);
-    if (textured) m_States.texture->Bind();
-    else glBindTexture(GL_TEXTURE_2D, 0);
     // uUseTex belongs to the general program; its location means something else in the lean one.
     if (!(textured && leanProgram)) {
         glUseProgram(m_Program);

@@ -117,13 +117,18 @@ public:
 
     // The GL texture name, uploading the CPU copy first when it changed (device use).
     unsigned int Bind();
+    // The smallest non-zero alpha of the texels as last uploaded (256 when all are 0).
+    int MinVisibleAlpha() const { return m_MinVisibleAlpha; }
 
 private:
     int m_Width;
     int m_Height;
     std::vector<uint32_t> m_Pixels;
+    void UpdateMinVisibleAlpha();
+
     unsigned int m_Gl = 0;
     bool m_Dirty = true;
+    int m_MinVisibleAlpha = 256;
 };
 
 class Device {
@@ -194,8 +199,9 @@ private:
     States m_States{};
     unsigned int m_Fbo = 0, m_ColorRb = 0, m_DepthRb = 0;
     bool UsesModulateProgram() const;
+    bool PlainModulateSuffices(const VertexTex* vertices, size_t count) const;
 
-    unsigned int m_Program = 0, m_ModulateProgram = 0, m_Sampler = 0, m_EdgeSampler = 0;
+    unsigned int m_Program = 0, m_ModulateProgram = 0, m_PlainProgram = 0, m_FboColorOnly = 0, m_Sampler = 0, m_EdgeSampler = 0;
     unsigned int m_Vao[2] = {0, 0}, m_Vbo = 0;
     int m_uViewport = -1, m_uUseTex = -1, m_uOps = -1, m_uArgs = -1, m_uAlphaTest = -1, m_uTex = -1;
     int m_uAlphaRef = -1, m_uBorder = -1, m_uBorderColor = -1;

@@ -338,3 +338,17 @@ TEST_F(Draw2DPixels, AlphaBelowEightIsNotDrawnAndOtherAlphaBlends) {
     const uint32_t blended = m_Gl.Pixel(11, 10);
     EXPECT_NEAR(static_cast<int>(blended >> 16 & 255), 128, 2);
 }
+
+TEST_F(Draw2DPixels, SourceBeyondTheTextureShowsTheTransparentBorder) {
+    std::unique_ptr<Platform::Texture> tex(Checker(8, 8));
+    Draw2D::Begin(tex.get(), 1);
+    Draw2D::BltRect(100, 100, 16, 8, 0, 0, 16, 8);    // the right half lies beyond the texture
+    Draw2D::BltRect(100, 200, 8, 8, -4, 0, 8, 8);     // the left half before it
+    Draw2D::End();
+    for (int x = 0; x < 16; ++x) {
+        EXPECT_EQ(m_Gl.Pixel(100 + x, 103), x < 8 ? CheckerAt(x, 3) : kBack) << x;
+        if (x < 8) {
+            EXPECT_EQ(m_Gl.Pixel(100 + x, 203), x < 4 ? kBack : CheckerAt(x - 4, 3)) << x;
+        }
+    }
+}
