@@ -19,6 +19,29 @@ constexpr std::uint8_t DEFAULT_KEY_MAP[BUTTON_MAX] = {
 };
 constexpr std::uint8_t DEFAULT_JOY_MAP[BUTTON_MAX] = {8, 9, 12, 14, 15, 13, 1, 2, 0, 3, 6, 7, 4, 5};
 
+// One frame of a button's machine: Off -> Push when down; Push -> Hold (count 1); Hold stays
+// while down (count + 1), else Release (count 0); Release -> Off whatever the button does.
+void Advance(ButtonState& state, unsigned int& count, bool down) {
+    switch (state) {
+        case ButtonState::Off:
+            if (down) state = ButtonState::Push;
+            break;
+        case ButtonState::Push:
+            state = ButtonState::Hold;
+            count = 1;
+            break;
+        case ButtonState::Hold:
+            if (down) {
+                ++count;
+            } else {
+                state = ButtonState::Release;
+                count = 0;
+            }
+            break;
+        case ButtonState::Release: state = ButtonState::Off; break;
+    }
+}
+
 std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi) {
     return (v < lo) ? lo : (v > hi) ? hi : v;
 }
@@ -102,30 +125,9 @@ void Controller::Impl::Update() {
         m_aMouseState[1] = ButtonState::Off;
     }
 
-    for (int pad = 0; pad < PAD_MAX; ++pad) {
-        for (int k = 0; k < BUTTON_MAX; ++k) {
-            ButtonState& state = m_aButtonState[pad][k];
-            unsigned int& count = m_aHoldCount[pad][k];
-            switch (state) {
-                case ButtonState::Off:
-                    if (IsDeviceInput(k, pad)) state = ButtonState::Push;
-                    break;
-                case ButtonState::Push:
-                    state = ButtonState::Hold;
-                    count = 1;
-                    break;
-                case ButtonState::Hold:
-                    if (IsDeviceInput(k, pad)) {
-                        ++count;
-                    } else {
-                        state = ButtonState::Release;
-                        count = 0;
-                    }
-                    break;
-                case ButtonState::Release: state = ButtonState::Off; break;
-            }
-        }
-    }
+    for (int pad = 0; pad < PAD_MAX; ++pad)
+        for (int k = 0; k < BUTTON_MAX; ++k)
+            Advance(m_aButtonState[pad][k], m_aHoldCount[pad][k], IsDeviceInput(k, pad));
 
     m_MouseX = Clamp(m_pID->m_MousePos.x, 0, 640);
     m_MouseY = Clamp(m_pID->m_MousePos.y, 0, 480);
@@ -144,26 +146,9 @@ void Controller::Impl::UpdateMouseMachine(int button) {
     if (!down || !inside) pressInside = false;
     else if (!downBefore) pressInside = true;
 
-    ButtonState& state = m_aMouseState[button];
-    unsigned int& count = m_aMouseHoldCount[button];
-    switch (state) {
-        case ButtonState::Off:
-            if (down && pressInside) state = ButtonState::Push;
-            break;
-        case ButtonState::Push:
-            state = ButtonState::Hold;
-            count = 1;
-            break;
-        case ButtonState::Hold:
-            if (down) {
-                ++count;
-            } else {
-                state = ButtonState::Release;
-                count = 0;
-            }
-            break;
-        case ButtonState::Release: state = ButtonState::Off; break;
-    }
+    // In Hold the press is always one that began inside (leaving ended any other), so the level
+    // alone decides the release.
+    Advance(m_aMouseState[button], m_aMouseHoldCount[button], down && pressInside);
 }
 
 bool Controller::Impl::IsHold(int index) const {
