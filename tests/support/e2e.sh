@@ -1,0 +1,25 @@
+# Shared start of the end-to-end scripts; source it after setting EXE and DATA:
+#   . "$(dirname "$0")/../support/e2e.sh"
+# It makes a fresh working directory WORK holding links to the data set, starts a display of its
+# own under Xvfb (DISPLAY set, SDL's video driver left to choose X11), and cleans both up on exit,
+# killing the program whose process id the script keeps in PID. fail prints its message and the
+# program's output (WORK/out.txt) and ends the script with 1.
+WORK="$(mktemp -d /tmp/horomeki-e2e-XXXXXX)"
+XPID=""
+PID=""
+cleanup() {
+    [ -n "$PID" ] && kill "$PID" 2>/dev/null
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.txt" ] && cat "$WORK/out.txt" >&2; exit 1; }
+
+for entry in "$DATA"/*; do ln -s "$entry" "$WORK/"; done
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+XPID=$!
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$WORK/display")"
+unset SDL_VIDEODRIVER
