@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr unsigned int FRAMES = 6;
+constexpr unsigned int FRAMES = 4;
 
 unsigned int g_Frame = 0;
 size_t g_Records = 0;
