@@ -6,26 +6,8 @@
 set -uo pipefail
 EXE="$1"
 DATA="$2"
-WORK="$(mktemp -d /tmp/horomeki-e2e-XXXXXX)"
-XPID=""
-PID=""
-cleanup() {
-    [ -n "$PID" ] && kill "$PID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.txt" ] && cat "$WORK/out.txt" >&2; exit 1; }
-
-for entry in "$DATA"/*; do ln -s "$entry" "$WORK/"; done
+. "$(dirname "$0")/../support/e2e.sh"
 mkdir "$WORK/frames"
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-XPID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$WORK/display")"
-unset SDL_VIDEODRIVER
 
 cd "$WORK"
 HOROMEKI_FRAME_DUMP_DIR="$WORK/frames" "$EXE" --force-active --no-dialogs --boot-scene=4 >"$WORK/out.txt" 2>&1 &
@@ -34,8 +16,8 @@ for _ in $(seq 150); do [ -s frames/frame16.bmp ] && break; kill -0 "$PID" 2>/de
 [ -s frames/frame16.bmp ] || fail "the program did not draw 16 frames"
 kill "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; PID=""
 
-# Bounds, count of lit pixels, and a fingerprint of rows 236..255 of a frame; text pixels are
-# shades of the font colour 0x665544 on black.
+# Of a frame below its top 20 rows: the bounds and count of lit pixels, those not in a shade of
+# the font colour 0x665544, and a fingerprint; and the count of lit pixels in the top rows.
 scan() {
     od -An -v -j54 -tu1 -w1920 "$1" | awk '
         BEGIN { x0 = 9999; y0 = 9999; x1 = -1; y1 = -1; n = 0; other = 0; sum = 0; top = 0 }

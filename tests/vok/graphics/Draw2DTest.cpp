@@ -242,6 +242,14 @@ protected:
         return b;
     }
 
+    static void ExpectBox(const Box& b, int x0, int y0, int x1, int y1, int count) {
+        EXPECT_EQ(b.x0, x0);
+        EXPECT_EQ(b.y0, y0);
+        EXPECT_EQ(b.x1, x1);
+        EXPECT_EQ(b.y1, y1);
+        EXPECT_EQ(b.count, count);
+    }
+
     static constexpr uint32_t kBack = 0xFF000000;
     TestSupport::GlContext m_Gl;
 };
@@ -253,12 +261,7 @@ TEST_F(Draw2DPixels, FillCoversExactlyItsPixels) {
     Draw2D::SetColor(0xFFFF0000);
     Draw2D::FillRect(10, 20, 20, 10);
     Draw2D::End();
-    const Box b = Find(0xFFFF0000);
-    EXPECT_EQ(b.x0, 10);
-    EXPECT_EQ(b.y0, 20);
-    EXPECT_EQ(b.x1, 29);
-    EXPECT_EQ(b.y1, 29);
-    EXPECT_EQ(b.count, 200);
+    ExpectBox(Find(0xFFFF0000), 10, 20, 29, 29, 200);
 }
 
 TEST_F(Draw2DPixels, TexelsLandOnPixelsMirroredAndTurned) {
@@ -297,12 +300,7 @@ TEST_F(Draw2DPixels, CameraOffsetsAndClipsToItsView) {
     Draw2D::FillRect(100, 50, 100, 100);  // lands at (0, 0), clipped to the view
     Draw2D::End();
     Draw2D::SetCamera(nullptr);
-    const Box b = Find(0xFF00FF00);
-    EXPECT_EQ(b.x0, 10);
-    EXPECT_EQ(b.y0, 10);
-    EXPECT_EQ(b.x1, 39);
-    EXPECT_EQ(b.y1, 29);
-    EXPECT_EQ(b.count, 600);
+    ExpectBox(Find(0xFF00FF00), 10, 10, 39, 29, 600);
 }
 
 TEST_F(Draw2DPixels, FillsLandAboveSpritesOfTheSameBatch) {
