@@ -116,6 +116,8 @@ class SdlSide {
 public:
     explicit SdlSide(const std::vector<Quad>& quads) : m_Quads(quads), m_Verts(static_cast<size_t>(QUADS) * 6) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        // Batched, so that its queueing is its own work and its submission is its GL work.
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         m_pWindow = SDL_CreateWindow("bench", 0, 0, 640, 480, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
         m_pRen = m_pWindow ? SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_ACCELERATED) : nullptr;
         SDL_RendererInfo info{};

@@ -546,12 +546,23 @@ bool Device::PlainModulateSuffices(const VertexTex* v, size_t count) const {
     if (alphaMatters) return false;
     const bool border = smp[I(SamplerState::AddressU)] == TextureAddress::Border ||
                         smp[I(SamplerState::AddressV)] == TextureAddress::Border;
+    const bool opaqueNeeded = r[I(RenderState::AlphaTestEnable)] != 0;
+    // x - 0.5 a whole number: exact for every float below 2^22 in size (beyond, no pixel centre
+    // lies between floats anyway, and such vertices take the lean program).
+    auto onHalfPixel = [](float x) {
+        const float t = x - 0.5f;
+        return t > -4194304.0f && t < 4194304.0f && t == static_cast<float>(static_cast<int>(t));
+    };
+    uint32_t alphaAnd = 0xFFFFFFFFu;
+    bool ok = true;
     for (size_t i = 0; i < count; ++i) {
-        if ((v[i].diffuse >> 24) != 0xFF && r[I(RenderState::AlphaTestEnable)]) return false;
-        if (!border) continue;
-        if (!(v[i].u >= 0.0f && v[i].u <= 1.0f && v[i].v >= 0.0f && v[i].v <= 1.0f)) return false;
-        if (v[i].x - std::floor(v[i].x) != 0.5f || v[i].y - std::floor(v[i].y) != 0.5f) return false;
+        alphaAnd &= v[i].diffuse;
+        if (border)
+            ok &= v[i].u >= 0.0f && v[i].u <= 1.0f && v[i].v >= 0.0f && v[i].v <= 1.0f && onHalfPixel(v[i].x) &&
+                  onHalfPixel(v[i].y);
     }
+    if (opaqueNeeded && (alphaAnd >> 24) != 0xFF) return false;
+    if (!ok) return false;
     return true;
 }
 
