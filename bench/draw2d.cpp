@@ -43,10 +43,15 @@ std::vector<Quad> MakeQuads() {
     return q;
 }
 
+// An opaque picture (a tile), or one with transparent holes (a sprite).
+bool g_Holes = false;
 std::vector<uint32_t> MakeTexels() {
     std::vector<uint32_t> px(TEX * TEX);
     for (int y = 0; y < TEX; ++y)
-        for (int x = 0; x < TEX; ++x) px[y * TEX + x] = 0xFF000000u | (x * 4u) << 16 | (y * 4u) << 8 | 0x80;
+        for (int x = 0; x < TEX; ++x) {
+            const bool hole = g_Holes && ((x / 4 + y / 4) % 3 == 0);
+            px[y * TEX + x] = hole ? 0u : 0xFF000000u | (x * 4u) << 16 | (y * 4u) << 8 | 0x80;
+        }
     return px;
 }
 
@@ -191,12 +196,8 @@ void CopyThroughput(int frames, double queueMsPerFrame, double* copyBps, double*
     *queueBps = bytes / (queueMsPerFrame / 1000.0);
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
-    const auto quads = MakeQuads();
+void Run(int frames, const std::vector<Quad>& quads) {
     OurSide ours(quads);
     SdlSide sdl(quads);
     for (int i = 0; i < 5; ++i) {  // warm-up
@@ -211,8 +212,8 @@ int main(int argc, char** argv) {
     }
     double copyBps = 0, queueBps = 0;
     CopyThroughput(frames, a.Queue(), &copyBps, &queueBps);
-    std::printf("one textured batch per frame: %d quads of 32x32 (%d triangles), %zu frames each, medians\n", QUADS,
-                QUADS * 2, a.queue.size());
+    std::printf("\n%s texture: %d quads of 32x32 (%d triangles) per frame, %zu frames each, medians\n",
+                g_Holes ? "sprite (transparent holes)" : "opaque", QUADS, QUADS * 2, a.queue.size());
     std::printf("%-30s %10s %10s %10s %8s\n", "", "queue ms", "submit ms", "frame ms", "fps");
     std::printf("%-30s %10.3f %10.3f %10.3f %8.1f\n", "Vok::Draw2D", a.Queue(), a.Submit(), a.Frame(), a.Fps());
     std::printf("%-30s %10.3f %10.3f %10.3f %8.1f\n", "SDL_RenderGeometry (opengl)", b.Queue(), b.Submit(), b.Frame(), b.Fps());
@@ -220,5 +221,18 @@ int main(int argc, char** argv) {
                 b.Submit() / a.Submit(), b.Frame() / a.Frame());
     std::printf("queueing: %.0f MB/s of vertices; plain memory copy of the same bytes: %.0f MB/s (ratio %.2f)\n",
                 queueBps / 1e6, copyBps / 1e6, queueBps / copyBps);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
+    const auto quads = MakeQuads();
+    std::printf("one full textured batch per frame through Vok::Draw2D against SDL2's renderer\n");
+    for (bool holes : {false, true}) {
+        g_Holes = holes;
+        Run(frames, quads);
+    }
     return 0;
 }

@@ -221,12 +221,14 @@ unsigned int Texture::Bind() {
 }
 
 void Texture::UpdateMinVisibleAlpha() {
-    uint32_t least = 256;
+    uint32_t least = 256, all = 0xFFFFFFFFu;
     for (uint32_t p : m_Pixels) {
         const uint32_t a = p >> 24;
+        all &= p;
         if (a && a < least) least = a;
     }
     m_MinVisibleAlpha = static_cast<int>(least);
+    m_Opaque = (all >> 24) == 0xFF;
 }
 
 // ---- Device -------------------------------------------------------------------------------
@@ -533,8 +535,10 @@ bool Device::UsesModulateProgram() const {
 // vertices: the alpha test cannot fail a visible fragment (every vertex colour is opaque and no
 // texel is visible yet fainter than the reference), and border addressing cannot show (every
 // texture coordinate lies in 0..1, and every vertex sits on a half pixel, so quad edges never
-// run through a pixel centre where a coordinate of exactly 1 would read the border).
-bool Device::PlainModulateSuffices(const VertexTex* v, size_t count) const {
+// run through a pixel centre where a coordinate of exactly 1 would read the border). Tells also
+// whether every fragment will be opaque (opaque texels and vertex colours).
+bool Device::PlainModulateSuffices(const VertexTex* v, size_t count, bool* opaque) const {
+    *opaque = false;
     const uint32_t* r = m_States.render;
     const uint32_t* smp = m_States.sampler;
     bool alphaMatters = false;
@@ -563,6 +567,7 @@ bool Device::PlainModulateSuffices(const VertexTex* v, size_t count) const {
     }
     if (opaqueNeeded && (alphaAnd >> 24) != 0xFF) return false;
     if (!ok) return false;
+    *opaque = (alphaAnd >> 24) == 0xFF && m_States.texture->IsOpaque();
     return true;
 }
 
@@ -586,7 +591,8 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
     glActiveTexture(GL_TEXTURE0);
     if (textured) m_States.texture->Bind();
     else glBindTexture(GL_TEXTURE_2D, 0);
-    if (leanProgram && PlainModulateSuffices(static_cast<const VertexTex*>(vertices), count)) {
+    bool opaque = false;
+    if (leanProgram && PlainModulateSuffices(static_cast<const VertexTex*>(vertices), count, &opaque)) {
         glUseProgram(m_PlainProgram);
         glBindSampler(0, m_EdgeSampler);
     } else if (leanProgram) {
@@ -624,7 +630,13 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
     glBindVertexArray(m_Vao[layout]);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * stride), vertices, GL_STREAM_DRAW);
+    // Every fragment opaque: source-alpha blending gives the source itself, so blending (which
+    // reads the target) is left out for this draw.
+    const bool skipBlend = opaque && r[I(RenderState::AlphaBlendEnable)] && r[I(RenderState::SrcBlend)] == Blend::SrcAlpha &&
+                           r[I(RenderState::DestBlend)] == Blend::InvSrcAlpha;
+    if (skipBlend) glDisable(GL_BLEND);
     glDrawArrays(type == PrimitiveType::LineList ? GL_LINES : GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+    if (skipBlend) glEnable(GL_BLEND);
     return true;
 }
 

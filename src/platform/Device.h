@@ -119,6 +119,8 @@ public:
     unsigned int Bind();
     // The smallest non-zero alpha of the texels as last uploaded (256 when all are 0).
     int MinVisibleAlpha() const { return m_MinVisibleAlpha; }
+    // Whether every texel was opaque at the last upload.
+    bool IsOpaque() const { return m_Opaque; }
 
 private:
     int m_Width;
@@ -129,6 +131,7 @@ private:
     unsigned int m_Gl = 0;
     bool m_Dirty = true;
     int m_MinVisibleAlpha = 256;
+    bool m_Opaque = false;
 };
 
 class Device {
@@ -199,7 +202,7 @@ private:
     States m_States{};
     unsigned int m_Fbo = 0, m_ColorRb = 0, m_DepthRb = 0;
     bool UsesModulateProgram() const;
-    bool PlainModulateSuffices(const VertexTex* vertices, size_t count) const;
+    bool PlainModulateSuffices(const VertexTex* vertices, size_t count, bool* opaque) const;
 
     unsigned int m_Program = 0, m_ModulateProgram = 0, m_PlainProgram = 0, m_FboColorOnly = 0, m_Sampler = 0, m_EdgeSampler = 0;
     unsigned int m_Vao[2] = {0, 0}, m_Vbo = 0;
