@@ -95,6 +95,20 @@ out vec4 oColor;
 void main() { oColor = texture(uTex, vUv) * vColor; }
 )";
 
+// The same for fragments that are either opaque or fully transparent, drawn without blending:
+// the transparent ones are left out, which is what blending them with alpha 0 gives.
+const char* const kBinaryAlphaShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    if (c.a < 0.5) discard;
+    oColor = c;
+}
+)";
+
 GLenum GlCmp(uint32_t f) {
     switch (f) {
         case CmpFunc::Never: return GL_NEVER;
@@ -222,13 +236,16 @@ unsigned int Texture::Bind() {
 
 void Texture::UpdateMinVisibleAlpha() {
     uint32_t least = 256, all = 0xFFFFFFFFu;
+    bool binary = true;
     for (uint32_t p : m_Pixels) {
         const uint32_t a = p >> 24;
         all &= p;
         if (a && a < least) least = a;
+        binary &= a == 0 || a == 0xFF;
     }
     m_MinVisibleAlpha = static_cast<int>(least);
     m_Opaque = (all >> 24) == 0xFF;
+    m_BinaryAlpha = binary;
 }
 
 // ---- Device -------------------------------------------------------------------------------
@@ -271,6 +288,7 @@ Device::~Device() {
     glDeleteProgram(m_Program);
     glDeleteProgram(m_ModulateProgram);
     glDeleteProgram(m_PlainProgram);
+    glDeleteProgram(m_BinaryAlphaProgram);
     glDeleteFramebuffers(1, &m_FboColorOnly);
     glDeleteSamplers(1, &m_Sampler);
     glDeleteSamplers(1, &m_EdgeSampler);
@@ -324,6 +342,8 @@ bool Device::Init(int width, int height, std::string* error) {
     if (!m_ModulateProgram) return false;
     m_PlainProgram = Link(kVertexShader, kPlainModulateShader, error);
     if (!m_PlainProgram) return false;
+    m_BinaryAlphaProgram = Link(kVertexShader, kBinaryAlphaShader, error);
+    if (!m_BinaryAlphaProgram) return false;
     m_uViewport = glGetUniformLocation(m_Program, "uViewport");
     m_uUseTex = glGetUniformLocation(m_Program, "uUseTex");
     m_uOps = glGetUniformLocation(m_Program, "uOps");
@@ -333,7 +353,7 @@ bool Device::Init(int width, int height, std::string* error) {
     m_uAlphaRef = glGetUniformLocation(m_ModulateProgram, "uAlphaRef");
     m_uBorder = glGetUniformLocation(m_ModulateProgram, "uBorder");
     m_uBorderColor = glGetUniformLocation(m_ModulateProgram, "uBorderColor");
-    for (GLuint program : {m_PlainProgram, m_ModulateProgram, m_Program}) {
+    for (GLuint program : {m_BinaryAlphaProgram, m_PlainProgram, m_ModulateProgram, m_Program}) {
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "uTex"), 0);
         glUniform2f(glGetUniformLocation(program, "uViewport"), static_cast<float>(width), static_cast<float>(height));
@@ -536,9 +556,9 @@ bool Device::UsesModulateProgram() const {
 // texel is visible yet fainter than the reference), and border addressing cannot show (every
 // texture coordinate lies in 0..1, and every vertex sits on a half pixel, so quad edges never
 // run through a pixel centre where a coordinate of exactly 1 would read the border). Tells also
-// whether every fragment will be opaque (opaque texels and vertex colours).
-bool Device::PlainModulateSuffices(const VertexTex* v, size_t count, bool* opaque) const {
-    *opaque = false;
+// whether every fragment will be opaque, or either opaque or fully transparent.
+bool Device::PlainModulateSuffices(const VertexTex* v, size_t count, FragmentAlpha* kind) const {
+    *kind = FragmentAlpha::Any;
     const uint32_t* r = m_States.render;
     const uint32_t* smp = m_States.sampler;
     bool alphaMatters = false;
@@ -567,7 +587,16 @@ bool Device::PlainModulateSuffices(const VertexTex* v, size_t count, bool* opaqu
     }
     if (opaqueNeeded && (alphaAnd >> 24) != 0xFF) return false;
     if (!ok) return false;
-    *opaque = (alphaAnd >> 24) == 0xFF && m_States.texture->IsOpaque();
+    if ((alphaAnd >> 24) == 0xFF) {
+        if (m_States.texture->IsOpaque()) {
+            *kind = FragmentAlpha::Opaque;
+        } else if (m_States.texture->HasBinaryAlpha()) {
+            // Left out, a transparent fragment writes no depth either: where it would have (depth
+            // written, no alpha test to stop it), blending stays.
+            const bool depthWritten = r[I(RenderState::ZEnable)] && r[I(RenderState::ZWriteEnable)];
+            if (!depthWritten || r[I(RenderState::AlphaTestEnable)]) *kind = FragmentAlpha::Binary;
+        }
+    }
     return true;
 }
 
@@ -591,9 +620,9 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
     glActiveTexture(GL_TEXTURE0);
     if (textured) m_States.texture->Bind();
     else glBindTexture(GL_TEXTURE_2D, 0);
-    bool opaque = false;
-    if (leanProgram && PlainModulateSuffices(static_cast<const VertexTex*>(vertices), count, &opaque)) {
-        glUseProgram(m_PlainProgram);
+    FragmentAlpha alphaKind = FragmentAlpha::Any;
+    if (leanProgram && PlainModulateSuffices(static_cast<const VertexTex*>(vertices), count, &alphaKind)) {
+        glUseProgram(alphaKind == FragmentAlpha::Binary ? m_BinaryAlphaProgram : m_PlainProgram);
         glBindSampler(0, m_EdgeSampler);
     } else if (leanProgram) {
         glUseProgram(m_ModulateProgram);
@@ -630,10 +659,10 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
     glBindVertexArray(m_Vao[layout]);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * stride), vertices, GL_STREAM_DRAW);
-    // Every fragment opaque: source-alpha blending gives the source itself, so blending (which
-    // reads the target) is left out for this draw.
-    const bool skipBlend = opaque && r[I(RenderState::AlphaBlendEnable)] && r[I(RenderState::SrcBlend)] == Blend::SrcAlpha &&
-                           r[I(RenderState::DestBlend)] == Blend::InvSrcAlpha;
+    // Every fragment opaque (or left out): source-alpha blending gives the source itself, so
+    // blending, which reads the target, is left out for this draw.
+    const bool skipBlend = alphaKind != FragmentAlpha::Any && r[I(RenderState::AlphaBlendEnable)] &&
+                           r[I(RenderState::SrcBlend)] == Blend::SrcAlpha && r[I(RenderState::DestBlend)] == Blend::InvSrcAlpha;
     if (skipBlend) glDisable(GL_BLEND);
     glDrawArrays(type == PrimitiveType::LineList ? GL_LINES : GL_TRIANGLES, 0, static_cast<GLsizei>(count));
     if (skipBlend) glEnable(GL_BLEND);

@@ -119,8 +119,9 @@ public:
     unsigned int Bind();
     // The smallest non-zero alpha of the texels as last uploaded (256 when all are 0).
     int MinVisibleAlpha() const { return m_MinVisibleAlpha; }
-    // Whether every texel was opaque at the last upload.
+    // Whether every texel was opaque, or either opaque or fully transparent, at the last upload.
     bool IsOpaque() const { return m_Opaque; }
+    bool HasBinaryAlpha() const { return m_BinaryAlpha; }
 
 private:
     int m_Width;
@@ -132,6 +133,7 @@ private:
     bool m_Dirty = true;
     int m_MinVisibleAlpha = 256;
     bool m_Opaque = false;
+    bool m_BinaryAlpha = false;
 };
 
 class Device {
@@ -202,9 +204,10 @@ private:
     States m_States{};
     unsigned int m_Fbo = 0, m_ColorRb = 0, m_DepthRb = 0;
     bool UsesModulateProgram() const;
-    bool PlainModulateSuffices(const VertexTex* vertices, size_t count, bool* opaque) const;
+    enum class FragmentAlpha { Any, Opaque, Binary };
+    bool PlainModulateSuffices(const VertexTex* vertices, size_t count, FragmentAlpha* kind) const;
 
-    unsigned int m_Program = 0, m_ModulateProgram = 0, m_PlainProgram = 0, m_FboColorOnly = 0, m_Sampler = 0, m_EdgeSampler = 0;
+    unsigned int m_Program = 0, m_ModulateProgram = 0, m_PlainProgram = 0, m_BinaryAlphaProgram = 0, m_FboColorOnly = 0, m_Sampler = 0, m_EdgeSampler = 0;
     unsigned int m_Vao[2] = {0, 0}, m_Vbo = 0;
     int m_uViewport = -1, m_uUseTex = -1, m_uOps = -1, m_uArgs = -1, m_uAlphaTest = -1, m_uTex = -1;
     int m_uAlphaRef = -1, m_uBorder = -1, m_uBorderColor = -1;

@@ -350,3 +350,31 @@ TEST_F(Draw2DPixels, SourceBeyondTheTextureShowsTheTransparentBorder) {
         }
     }
 }
+
+TEST_F(Draw2DPixels, OpaqueAndHoledTexturesDrawExactlyOverWhatLiesBeneath) {
+    std::unique_ptr<Platform::Texture> tex(Checker(8, 8));
+    for (int i = 0; i < 64; i += 3) tex->Pixels()[i] = 0;  // holes: fully transparent texels
+    Draw2D::Begin(nullptr, 1);
+    Draw2D::SetColor(0xFF336699);
+    Draw2D::FillRect(0, 0, 64, 32);
+    Draw2D::End();
+    Draw2D::Begin(tex.get(), 1);
+    Draw2D::BltRect(10, 10, 8, 8, 0, 0, 8, 8);
+    Draw2D::SetColor(0xFF808080);  // opaque vertex colours modulate
+    Draw2D::BltRect(30, 10, 8, 8, 0, 0, 8, 8);
+    Draw2D::End();
+    const auto px = m_Gl.ReadPixels();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool hole = (y * 8 + x) % 3 == 0;
+            const uint32_t c = CheckerAt(x, y);
+            ASSERT_EQ(px[(10 + y) * 640 + 10 + x], hole ? 0xFF336699u : c) << x << "," << y;
+            const uint32_t got = px[(10 + y) * 640 + 30 + x];
+            if (hole) {
+                ASSERT_EQ(got, 0xFF336699u);
+            } else {
+                for (int sh = 0; sh < 24; sh += 8)
+                    ASSERT_NEAR(static_cast<int>(got >> sh & 255), static_cast<int>((c >> sh & 255) * 128 / 255), 1);
+            }
+        }
+}
