@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/GlContext.h"
 #include "support/TestSupport.h"
 #include "vok/graphics/ImageFont.h"
@@ -90,4 +92,31 @@ TEST(SceneInit, EightFramesLoadTheSystemTexturesAndMoveOnToSceneSix) {
     delete g_pGameMain;
     g_pGameMain = nullptr;
     Vok::GameMain::RegisterScene(6, nullptr);
+}
+
+// The start-up loads the pages of all four font types; a missing page of types 1 to 3 is skipped.
+TEST(SceneInit, StartUpLoadsTheFontPagesAndSkipsAMissingOne) {
+    TestSupport::ScopedWorkDir dir;
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::directory_iterator(HOROMEKI_DATASET_DIR))
+        if (e.path().filename() != "image") fs::create_symlink(e.path(), e.path().filename());
+    fs::create_directory("image");
+    for (const auto& e : fs::directory_iterator(fs::path(HOROMEKI_DATASET_DIR) / "image"))
+        if (e.path().filename() != "fontbmpM3.dds") fs::create_symlink(e.path(), fs::path("image") / e.path().filename());
+    TestSupport::GlContext gl;
+    REQUIRE_GL(gl);
+    Vok::GameMain::Create(&gl.Device(), gl.Window().GetSdlWindow(), nullptr);
+    Vok::TextureManager& tm = Vok::TextureManager::Get();
+    for (int slot = 901; slot <= 923; ++slot) {
+        EXPECT_EQ(tm.GetTexture(slot) != nullptr, slot != 908) << slot;
+        if (slot != 908) {
+            EXPECT_EQ(tm.GetWidth(slot), 512) << slot;
+        }
+    }
+    EXPECT_EQ(tm.GetFilePath(901), L"image\\fontbmpS0.dds");
+    EXPECT_EQ(tm.GetFilePath(905), L"image\\fontbmpM0.dds");
+    EXPECT_EQ(tm.GetFilePath(908), L"");
+    EXPECT_EQ(tm.GetFilePath(923), L"image\\fontbmpK0.dds");
+    delete g_pGameMain;
+    g_pGameMain = nullptr;
 }
