@@ -622,6 +622,11 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
     else glBindTexture(GL_TEXTURE_2D, 0);
     FragmentAlpha alphaKind = FragmentAlpha::Any;
     if (leanProgram && PlainModulateSuffices(static_cast<const VertexTex*>(vertices), count, &alphaKind)) {
+        // Blending off for opaque fragments, transparent ones left out: the same pixels only
+        // where source-alpha blending was asked for.
+        const bool sourceAlphaBlend = r[I(RenderState::AlphaBlendEnable)] && r[I(RenderState::SrcBlend)] == Blend::SrcAlpha &&
+                                      r[I(RenderState::DestBlend)] == Blend::InvSrcAlpha;
+        if (!sourceAlphaBlend) alphaKind = FragmentAlpha::Any;
         glUseProgram(alphaKind == FragmentAlpha::Binary ? m_BinaryAlphaProgram : m_PlainProgram);
         glBindSampler(0, m_EdgeSampler);
     } else if (leanProgram) {
@@ -661,8 +666,7 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * stride), vertices, GL_STREAM_DRAW);
     // Every fragment opaque (or left out): source-alpha blending gives the source itself, so
     // blending, which reads the target, is left out for this draw.
-    const bool skipBlend = alphaKind != FragmentAlpha::Any && r[I(RenderState::AlphaBlendEnable)] &&
-                           r[I(RenderState::SrcBlend)] == Blend::SrcAlpha && r[I(RenderState::DestBlend)] == Blend::InvSrcAlpha;
+    const bool skipBlend = alphaKind != FragmentAlpha::Any;
     if (skipBlend) glDisable(GL_BLEND);
     glDrawArrays(type == PrimitiveType::LineList ? GL_LINES : GL_TRIANGLES, 0, static_cast<GLsizei>(count));
     if (skipBlend) glEnable(GL_BLEND);

@@ -378,3 +378,16 @@ TEST_F(Draw2DPixels, OpaqueAndHoledTexturesDrawExactlyOverWhatLiesBeneath) {
             }
         }
 }
+
+// Without blending and without the alpha test, transparent texels are written like any other.
+TEST_F(Draw2DPixels, TransparentTexelsAreWrittenWhenNeitherBlendNorAlphaTestIsOn) {
+    std::unique_ptr<Platform::Texture> tex(Checker(8, 8));
+    tex->Pixels()[0] = 0;
+    Draw2D::Begin(tex.get(), 1);
+    m_Gl.Device().SetRenderState(Platform::RenderState::AlphaBlendEnable, 0);
+    m_Gl.Device().SetRenderState(Platform::RenderState::AlphaTestEnable, 0);
+    Draw2D::BltRect(10, 10, 8, 8, 0, 0, 8, 8);
+    Draw2D::End();
+    EXPECT_EQ(m_Gl.Pixel(10, 10), 0u);
+    EXPECT_EQ(m_Gl.Pixel(11, 10), CheckerAt(1, 0));
+}
