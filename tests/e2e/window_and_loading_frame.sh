@@ -6,26 +6,7 @@
 set -uo pipefail
 EXE="$1"
 DATA="$2"
-WORK="$(mktemp -d /tmp/horomeki-e2e-XXXXXX)"
-XPID=""
-PID=""
-cleanup() {
-    [ -n "$PID" ] && kill "$PID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.txt" ] && cat "$WORK/out.txt" >&2; exit 1; }
-
-for entry in "$DATA"/*; do ln -s "$entry" "$WORK/"; done
-
-# A display of our own.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-XPID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$WORK/display")"
-unset SDL_VIDEODRIVER
+. "$(dirname "$0")/../support/e2e.sh"
 
 cd "$WORK"
 HOROMEKI_LOADING_FRAME_BMP="$WORK/loading.bmp" "$EXE" --force-active --no-dialogs --boot-scene=4 >"$WORK/out.txt" 2>&1 &

@@ -53,4 +53,25 @@ TEST(Framework, CallbacksInTheirOrderAndEscEndsTheLoop) {
     cb = Platform::FrameworkCallbacks();  // they refer to this test's log
 }
 
+// The window's close button: SDL turns closing the last window into a quit event.
+TEST(Framework, QuitEventEndsTheLoopWithZero) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    int frames = 0;
+    Platform::Framework& fw = Platform::Framework::Get();
+    fw.Callbacks().frameMove = [&](Platform::Device&, double, float) { ++frames; };
+    fw.Init(0, nullptr);
+    std::string error;
+    ASSERT_TRUE(fw.CreateWindow(L"ホロメキ", &error));
+    ASSERT_TRUE(fw.CreateDevice(640, 480, &error)) << error;
+    fw.Render3DEnvironment();
+    EXPECT_EQ(frames, 1);
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    EXPECT_EQ(fw.MainLoop(), 0);
+    EXPECT_EQ(frames, 1);  // the step that sees it runs no update
+    fw.Shutdown();
+    fw.Callbacks() = Platform::FrameworkCallbacks();
+}
+
 }  // namespace

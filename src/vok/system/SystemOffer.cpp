@@ -24,6 +24,14 @@ namespace Vok {
 
 SystemOffer* SystemOffer::m_pInstance = nullptr;
 
+// The getters' and ScreenShot's checks: the singleton, then its implementation (reported as
+// "m_pInstance" and "m_pImpl", in the calling method's name).
+#define VOK_CHECK_OFFER()                                 \
+    do {                                                  \
+        VOK_ASSERT(m_pInstance);                          \
+        VOK_ASSERT_TEXT(m_pImpl.IsEnable(), "m_pImpl");   \
+    } while (0)
+
 class SystemOffer::Impl {
 public:
     bool MakeScreenShot(int format);
@@ -127,38 +135,32 @@ SystemOffer* SystemOffer::Get() {
 }
 
 SDL_Window* SystemOffer::GetHwnd() {
-    VOK_ASSERT(m_pInstance);
-    VOK_ASSERT(m_pImpl.IsEnable());
+    VOK_CHECK_OFFER();
     return m_pImpl->m_Hwnd;
 }
 
 void* SystemOffer::GetHinstance() {
-    VOK_ASSERT(m_pInstance);
-    VOK_ASSERT(m_pImpl.IsEnable());
+    VOK_CHECK_OFFER();
     return m_pImpl->m_Hinstance;
 }
 
 Platform::Device* SystemOffer::GetDevice() {
-    VOK_ASSERT(m_pInstance);
-    VOK_ASSERT(m_pImpl.IsEnable());
+    VOK_CHECK_OFFER();
     return m_pImpl->m_pDevice;
 }
 
 int SystemOffer::GetScreenW() {
-    VOK_ASSERT(m_pInstance);
-    VOK_ASSERT(m_pImpl.IsEnable());
+    VOK_CHECK_OFFER();
     return m_pImpl->m_ScreenW;
 }
 
 int SystemOffer::GetScreenH() {
-    VOK_ASSERT(m_pInstance);
-    VOK_ASSERT(m_pImpl.IsEnable());
+    VOK_CHECK_OFFER();
     return m_pImpl->m_ScreenH;
 }
 
 bool SystemOffer::ScreenShot(const std::wstring& fileName, DrawFunc pDraw, int x, int y, int w, int h, int format) {
-    VOK_ASSERT(m_pInstance);
-    VOK_ASSERT(m_pImpl.IsEnable());
+    VOK_CHECK_OFFER();
     Impl& im = *m_pImpl;
     im.m_ShotFileName = fileName;
     im.m_ShotX = x;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 namespace {
 
 std::vector<std::string> g_log;
+// Deletions also go to standard error, where a death test can see them.
+bool g_echoDeletes = false;
 
 // What the next Proc of a test scene does: queue these ids, then return this result.
 std::vector<int> g_queue;
@@ -22,7 +26,10 @@ int g_result = 0;
 template <char Name>
 class TestScene : public Vok::Scene {
 public:
-    ~TestScene() override { g_log.push_back(std::string(1, Name) + ".delete"); }
+    ~TestScene() override {
+        g_log.push_back(std::string(1, Name) + ".delete");
+        if (g_echoDeletes) std::fprintf(stderr, "%c.delete\n", Name);
+    }
     void Init(Quib* q) override {
         g_log.push_back(std::string(1, Name) + ".Init");
         EXPECT_NE(q, nullptr);
@@ -57,6 +64,7 @@ Vok::Scene* MakeNothing() { return nullptr; }
 class GameMainTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_SavedTable = Vok::GameMain::SceneTable();
         REQUIRE_GL(gl);
         Vok::GameMain::RegisterScene(1, Make<TestScene<'A'>>);
         Vok::GameMain::RegisterScene(101, Make<TestScene<'B'>>);
@@ -69,6 +77,7 @@ protected:
     void TearDown() override {
         delete g_pGameMain;
         g_pGameMain = nullptr;
+        Vok::GameMain::SceneTable() = m_SavedTable;  // the program's own scenes for later tests
     }
     // One frame as the loop runs it: update, then draw.
     void Frame() {
@@ -81,6 +90,7 @@ protected:
         return l;
     }
 
+    std::map<int, Vok::GameMain::SceneFactory> m_SavedTable;
     TestSupport::ScopedDataSetDir dir;
     TestSupport::GlContext gl;
 };
@@ -90,6 +100,10 @@ using Log = std::vector<std::string>;
 TEST_F(GameMainTest, SwitchesAtTheStartOfTheNextFrame) {
     ASSERT_NE(g_pGameMain, nullptr);
     EXPECT_EQ(Take(), (Log{"A.Init"}));  // the boot scene is made with the switcher
+    Vok::GameMain* first = g_pGameMain;
+    Vok::GameMain::Create(&gl.Device(), gl.Window().GetSdlWindow(), nullptr);  // a second time: nothing
+    EXPECT_EQ(g_pGameMain, first);
+    EXPECT_EQ(Take(), Log{});
     EXPECT_EQ(g_pGameMain->GetBackgroundColor(), 0xFF000000u | 'A');
 
     g_queue = {101};
@@ -132,8 +146,10 @@ TEST_F(GameMainTest, ResultOneWithoutSceneChangeEndsInTheFatalReport) {
     g_result = 1;
     Frame();
     // The scene is deleted first, then the cleared queue entry fails the id check.
+    g_echoDeletes = true;
     EXPECT_EXIT(Frame(), ::testing::ExitedWithCode(ASSERT_EXIT_CODE),
-                "A.delete|Func=Vok::GameMain::Impl::MakeScene\nmes=0");
+                "A\\.delete\n.*Func=Vok::GameMain::Impl::MakeScene\nmes=0");
+    g_echoDeletes = false;
     std::string logTxt = TestSupport::ReadFile("log.txt");
     EXPECT_NE(logTxt.find("Func=Vok::GameMain::Impl::MakeScene\r\nmes=0\r\n"), std::string::npos) << logTxt;
 }
@@ -194,6 +210,8 @@ TEST_F(GameMainTest, QuitChordClosesTheWindowWhateverTheSceneDoes) {
     Frame();
     Frame();
     EXPECT_FALSE(QuitAsked());
+    Key(SDL_SCANCODE_PERIOD, false);
+    Platform::SetForceActive(false);
 }
 
 }  // namespace
