@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "platform/Audio.h"
 #include "platform/CodePage.h"
@@ -21,6 +22,9 @@ namespace {
 
 constexpr size_t kWaveHeaderSize = 46;
 constexpr size_t kReservedSounds = 84;
+// The most an Ogg Vorbis stream's own length claim may make the decoder set aside up front
+// (six minutes of stereo at 44100 Hz).
+constexpr uint64_t kMaxPresizedBytes = 64u << 20;
 
 void Put16(unsigned char* p, uint32_t v) {
     p[0] = static_cast<unsigned char>(v);
@@ -52,6 +56,32 @@ void TraceLoadFailure(const std::wstring& path, const std::string& why) {
                  why.c_str());
 }
 
+// Decodes the whole stream into *out behind room for the header: false on a decoding error or
+// an image beyond the 32-bit sizes of the header.
+bool DecodeSamples(OggVorbis_File* vf, uint32_t channels, std::vector<unsigned char>* out) {
+    // The stream's sample count gives the size; a stream that decodes longer grows the buffer.
+    // The count comes from the file's last page and may be anything, so it sizes the buffer only
+    // up to a bound; beyond it the buffer grows with what really decodes.
+    const ogg_int64_t total = ov_pcm_total(vf, -1);
+    const uint64_t frameBytes = uint64_t{channels} * 2;
+    uint64_t capacity = 0;
+    if (total > 0) capacity = std::min<uint64_t>(uint64_t(total), kMaxPresizedBytes / frameBytes) * frameBytes;
+    out->assign(kWaveHeaderSize + static_cast<size_t>(capacity), 0);
+    size_t n = 0;
+    for (;;) {
+        if (out->size() - kWaveHeaderSize - n < 4096) out->resize(out->size() + std::max<size_t>(65536, out->size() / 2));
+        int bitstream = 0;
+        long got = ov_read(vf, reinterpret_cast<char*>(out->data() + kWaveHeaderSize + n),
+                           static_cast<int>(std::min<size_t>(out->size() - kWaveHeaderSize - n, 1 << 20)),
+                           0 /* little-endian */, 2 /* 16-bit */, 1 /* signed */, &bitstream);
+        if (got == 0) break;
+        if (got < 0 || n + static_cast<size_t>(got) > 0xFFFFFFFFu - kWaveHeaderSize) return false;
+        n += static_cast<size_t>(got);
+    }
+    out->resize(kWaveHeaderSize + n);
+    return true;
+}
+
 }  // namespace
 
 int DecodeOggToWave(const char* path, std::vector<unsigned char>* image) {
@@ -71,26 +101,18 @@ int DecodeOggToWave(const char* path, std::vector<unsigned char>* image) {
     const uint32_t channels = static_cast<uint32_t>(info->channels);
     const uint32_t rate = static_cast<uint32_t>(info->rate);
 
-    // The stream's sample count gives the size; a stream that decodes longer grows the buffer.
-    ogg_int64_t total = ov_pcm_total(&vf, -1);
-    size_t capacity = total > 0 ? static_cast<size_t>(total) * channels * 2 : 0;
-    if (capacity > 0xFFFFFFFFu - kWaveHeaderSize) capacity = 0xFFFFFFFFu - kWaveHeaderSize;
-    std::vector<unsigned char> out(kWaveHeaderSize + capacity);
-    size_t n = 0;
-    for (;;) {
-        if (out.size() - kWaveHeaderSize - n < 4096) out.resize(out.size() + std::max<size_t>(65536, out.size() / 2));
-        int bitstream = 0;
-        long got = ov_read(&vf, reinterpret_cast<char*>(out.data() + kWaveHeaderSize + n),
-                           static_cast<int>(std::min<size_t>(out.size() - kWaveHeaderSize - n, 1 << 20)),
-                           0 /* little-endian */, 2 /* 16-bit */, 1 /* signed */, &bitstream);
-        if (got == 0) break;
-        if (got < 0 || n + static_cast<size_t>(got) > 0xFFFFFFFFu - kWaveHeaderSize) {
-            ov_clear(&vf);
-            return 0;
-        }
-        n += static_cast<size_t>(got);
+    std::vector<unsigned char> out;
+    bool decoded = false;
+    try {
+        decoded = DecodeSamples(&vf, channels, &out);
+    } catch (const std::bad_alloc&) {
+        decoded = false;  // more sound than memory: the load fails like any other
     }
-    out.resize(kWaveHeaderSize + n);
+    if (!decoded) {
+        ov_clear(&vf);
+        return 0;
+    }
+    const size_t n = out.size() - kWaveHeaderSize;
 
     unsigned char* h = out.data();
     std::memcpy(h + 0, "RIFF", 4);
@@ -111,6 +133,36 @@ int DecodeOggToWave(const char* path, std::vector<unsigned char>* image) {
     *image = std::move(out);
     return 1;
 }
+
+namespace {
+
+// The sound of the file, ready for the mixer at the rate: an Ogg Vorbis file (only the exact
+// extension ".ogg") through its decoded WAVE image, which *decodedImage keeps; any other file
+// by its content, WAVE or MIDI. nullptr with *error set when the file gives no sound.
+std::shared_ptr<const Platform::AudioClip> ReadSound(const std::wstring& path, int rate,
+                                                     std::vector<unsigned char>* decodedImage, std::string* error) {
+    if (Extension(path) == L".ogg") {
+        std::string narrow = WideToNarrow(path);
+        if (!DecodeOggToWave(narrow.c_str(), decodedImage)) {
+            *error = "not a readable Ogg Vorbis file";
+            return nullptr;
+        }
+        return Platform::AudioClip::FromWave(decodedImage->data(), decodedImage->size(), rate, error);
+    }
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes)) {
+        *error = "cannot open the file";
+        return nullptr;
+    }
+    // The file's content decides what it is (a name ending in "mid" changes nothing here).
+    if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
+        return Platform::AudioClip::FromWave(bytes.data(), bytes.size(), rate, error);
+    if (bytes.size() >= 4 && bytes.compare(0, 4, "MThd") == 0) return Platform::AudioClip::FromMidi(std::move(bytes), error);
+    *error = "neither a WAVE nor a MIDI file";
+    return nullptr;
+}
+
+}  // namespace
 
 DirectAudio::DirectAudio() = default;
 
@@ -167,29 +219,13 @@ bool DirectAudio::Load(const std::wstring& path, int id) {
     SoundEntry entry;
     entry.id = id;
     std::string error;
-    if (Extension(path) == L".ogg") {
-        std::string narrow = WideToNarrow(path);
-        if (!DecodeOggToWave(narrow.c_str(), &entry.decodedImage)) {
-            TraceLoadFailure(path, "not a readable Ogg Vorbis file");
-            return false;
-        }
-        entry.segment = Platform::AudioClip::FromWave(entry.decodedImage.data(), entry.decodedImage.size(),
-                                                      m_pMixer->Rate(), &error);
-    } else {
-        std::string bytes;
-        if (!ReadWholeFile(path, &bytes)) {
-            TraceLoadFailure(path, "cannot open the file");
-            return false;
-        }
-        // The file's content decides what it is (a name ending in "mid" changes nothing here).
-        if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
-            entry.segment = Platform::AudioClip::FromWave(bytes.data(), bytes.size(), m_pMixer->Rate(), &error);
-        else if (bytes.size() >= 4 && bytes.compare(0, 4, "MThd") == 0)
-            entry.segment = Platform::AudioClip::FromMidi(std::move(bytes), &error);
-        else
-            error = "neither a WAVE nor a MIDI file";
+    try {
+        entry.segment = ReadSound(path, m_pMixer->Rate(), &entry.decodedImage, &error);
+        if (entry.segment) entry.voice = m_pMixer->AddVoice(entry.segment, &error);
+    } catch (const std::bad_alloc&) {
+        entry.segment = nullptr;
+        error = "not enough memory for the sound";
     }
-    if (entry.segment) entry.voice = m_pMixer->AddVoice(entry.segment, &error);
     if (!entry.segment || entry.voice == 0) {
         TraceLoadFailure(path, error);
         return false;

@@ -1,10 +1,12 @@
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "../../../tools/datagen/SoundMaker.h"
@@ -82,6 +84,40 @@ Samples Tone(int channels, int rate, double seconds, double freq) {
             s[i * size_t(channels) + size_t(c)] =
                 SoundMaker::ToS16(0.5 * std::sin(2 * 3.14159265358979 * freq * (c + 1) * double(i) / rate));
     return s;
+}
+
+// The Ogg page checksum: CRC-32 of polynomial 0x04C11DB7, not reflected, starting from 0.
+uint32_t OggCrc(const unsigned char* p, size_t n) {
+    uint32_t crc = 0;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= uint32_t(p[i]) << 24;
+        for (int k = 0; k < 8; ++k) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// The stream with its last page claiming another granule position, i.e. another length of the
+// whole stream in samples.
+std::string WithLastGranule(std::string ogg, uint64_t granule) {
+    auto* p = reinterpret_cast<unsigned char*>(&ogg[ogg.rfind("OggS")]);
+    for (int i = 0; i < 8; ++i) p[6 + i] = static_cast<unsigned char>(granule >> (8 * i));
+    std::memset(p + 22, 0, 4);
+    size_t len = 27 + size_t(p[26]);
+    for (size_t i = 0; i < p[26]; ++i) len += p[27 + i];
+    const uint32_t crc = OggCrc(p, len);
+    for (int i = 0; i < 4; ++i) p[22 + i] = static_cast<unsigned char>(crc >> (8 * i));
+    return ogg;
+}
+
+// Limits the process's address space to what it has mapped now and the given bytes more.
+void LimitAddressSpace(size_t more) {
+    std::ifstream status("/proc/self/status");
+    size_t kib = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
+    const rlim_t limit = rlim_t(kib) * 1024 + more;
+    const rlimit r{limit, limit};
+    setrlimit(RLIMIT_AS, &r);
 }
 
 class OfflineAudio : public ::testing::Test {
@@ -258,6 +294,38 @@ TEST_F(OfflineAudio, OggVorbisDecodesToTheWaveImageAndPlays) {
         audio.Play(3);
         Samples out = MixOffline(audio, 22050);
         EXPECT_GT(Rms(out, 0, 30000), 5000.0) << channels;
+    }
+}
+
+// A stream whose last page claims an enormous length: the claim sizes no buffer beyond a bound,
+// the stream decodes to what it holds, and where memory runs out the load fails without a crash.
+TEST(OggVorbisDeathTest, ALengthClaimBeyondTheStreamNeitherCrashesNorTakesItsMemory) {
+    TestSupport::ScopedWorkDir dir;
+    const std::string ogg = SoundMaker::EncodeOgg(Tone(1, 22050, 6.0, 440), 1, 22050, 0.4f);
+    TestSupport::WriteFile("t.ogg", ogg);
+    std::vector<unsigned char> image;
+    ASSERT_EQ(DecodeOggToWave("t.ogg", &image), 1);
+    const size_t whole = image.size();
+    TestSupport::WriteFile("long.ogg", WithLastGranule(ogg, 0x7000000000000000ull));
+    struct Case {
+        size_t memory;  // address space left to the process
+        bool loads;
+    };
+    for (const Case& c : {Case{size_t(256) << 20, true}, Case{size_t(16) << 20, false}}) {
+        EXPECT_EXIT(
+            {
+                LimitAddressSpace(c.memory);
+                std::vector<unsigned char> decoded;
+                const bool ok = DecodeOggToWave("long.ogg", &decoded) == 1;
+                // The last packet is no longer cut to the stream's length: a little more sound.
+                const bool whole_ = ok && decoded.size() >= whole && decoded.size() < whole + 4096;
+                DirectAudio audio;
+                audio.InitOffline(44100);
+                const bool loaded = audio.Load(L"long.ogg", 3);
+                std::_Exit(ok == c.loads && loaded == c.loads && (!ok || whole_) ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.memory;
     }
 }
 
