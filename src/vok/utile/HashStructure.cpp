@@ -84,22 +84,32 @@ std::wstring HashStructure::MakeRecordName(const std::wstring& listName, int ind
 
 namespace {
 
+// Characters that no written form of a value keeps: a '"' opens or closes quotes wherever it
+// stands, a zero character ends the line when it is written, and a byte 0x1A ends the file when it
+// is read. Written as they are, any of them would take the rest of the file with it.
+bool HasNoWrittenForm(wchar_t c) { return c == L'"' || c == L'\0' || c == L'\x1A'; }
+
 // Whether the reader gives `value` back when it is written bare: not empty, and none of the
 // characters that the reader drops or treats specially.
 bool ReadsBackBare(const std::wstring& value) {
-    return !value.empty() && value.find_first_of(L"\t\n ,=\"{}") == std::wstring::npos;
+    if (value.empty()) return false;
+    for (wchar_t c : value)
+        if (c == L'\t' || c == L'\n' || c == L' ' || c == L',' || c == L'=' || c == L'{' || c == L'}' ||
+            HasNoWrittenForm(c))
+            return false;
+    return true;
 }
 
 // How a value is written. One that would not read back bare is put in quotes, inside which the
-// reader keeps every character; a value that already is one quoted text (the list savers' form)
-// stays as it is. A value holding a '"' elsewhere has no form that reads back and is written as is.
+// reader keeps every character. Quotes around the whole value (the list savers' form) are taken as
+// those quotes, since the reader drops them either way. The characters without a written form are
+// left out, so that such a value reads back without them and the rest of the file stays whole.
 std::wstring ValueText(const std::wstring& value) {
     if (ReadsBackBare(value)) return value;
-    if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"' &&
-        value.find(L'"', 1) == value.size() - 1)
-        return value;
-    if (value.find(L'"') != std::wstring::npos) return value;
-    return L"\"" + value + L"\"";
+    std::wstring inner = value;
+    if (inner.size() >= 2 && inner.front() == L'"' && inner.back() == L'"') inner = inner.substr(1, inner.size() - 2);
+    std::erase_if(inner, HasNoWrittenForm);
+    return L"\"" + inner + L"\"";
 }
 
 // Whether the values are exactly the keys "0" to n - 1.

@@ -253,10 +253,14 @@ TEST(HashStructureText, ValuesThatWouldNotReadBackAreWrittenInQuotes) {
         {L"empty", L""},           {L"space", L"stamp\\my tree.png"}, {L"comma", L"a,b"},
         {L"eq", L"a=b"},           {L"tab", L"a\tb"},                  {L"brace", L"{x}"},
         {L"kanji", L"表示～①"},     {L"plain", L"image\\bg006.png"},    {L"quoted", L"\"a b\""},
+        // No written form keeps a '"' inside the value, a zero character or a 0x1A: they are left
+        // out, and the rest of the file still reads back.
+        {L"inner", L"my \"best\".png"}, {L"lone", L"a\"b"}, {L"ctrlz", L"x\x1Ay"},
+        {L"nul", std::wstring(L"p\0q", 3)},
     };
     root.m_Values = values;
     HashStructure list(L"L");
-    list.m_Values = {{L"0", L"a"}, {L"1", L""}, {L"2", L"c"}};
+    list.m_Values = {{L"0", L"a"}, {L"1", L""}, {L"2", L"c"}, {L"3", L"\"stamp\\a\"b.png\""}};
     root.m_Children[L"L"] = list;
 
     const std::string text = WriteTree(root);
@@ -264,12 +268,20 @@ TEST(HashStructureText, ValuesThatWouldNotReadBackAreWrittenInQuotes) {
     EXPECT_NE(text.find("\tspace=\"stamp\\my tree.png\",\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\tempty=\"\",\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\tquoted=\"a b\",\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\tlone=\"ab\",\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t\t\"stamp\\ab.png\",\r\n"), std::string::npos) << text;
 
     HashStructure back = ReadTree(L"save\\latest.txt");
     ValueMap expected = values;
     expected[L"quoted"] = L"a b";  // a value that carries its own quotes comes back without them
+    expected[L"inner"] = L"my best.png";
+    expected[L"lone"] = L"ab";
+    expected[L"ctrlz"] = L"xy";
+    expected[L"nul"] = L"pq";
     EXPECT_EQ(back.m_Values, expected);
-    EXPECT_EQ(back.m_Children.at(L"L").m_Values, list.m_Values);
+    ValueMap listBack = list.m_Values;
+    listBack[L"3"] = L"stamp\\ab.png";
+    EXPECT_EQ(back.m_Children.at(L"L").m_Values, listBack);
 }
 
 TEST(HashStructureContainers, RecordListsLoadUpToTheFirstMissingIndex) {
