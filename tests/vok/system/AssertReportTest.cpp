@@ -58,10 +58,25 @@ TEST(AssertReport, LogsInCodePage932AndNarrowLogPrecedesTheEntry) {
     EXPECT_EQ(TestSupport::ReadFile("log.txt").substr(log.size()), "\x95\x5C\x8E\xA6\r\n");
 }
 
-TEST(AssertReport, BoxStillShownWhenTheLogCannotBeWritten) {
-    TestSupport::ScopedWorkDir dir;
-    std::filesystem::create_directory("log.txt");  // a folder where the log should be
-    EXPECT_EXIT(VOK_FAIL(), ::testing::ExitedWithCode(ASSERT_EXIT_CODE), "アプリケーションを終了いたします");
+// The apology box (also on standard error, as the last thing the process writes) speaks of
+// log.txt only when the entry was written.
+TEST(AssertReport, ApologyBoxMentionsTheLogOnlyWhenItWasWritten) {
+    const std::string head =
+        "\\[エラー発生。申し訳ありません＞＜\\] 作品を遊んでいただきまして\nありがとうございます。\n\n"
+        "まことに申し訳ありませんが\n不具合発生により、\nアプリケーションを終了いたします。\n\n"
+        "この後にもう一度ウィンドウが出るかもしれませんが\n適当に消していただいて大丈夫です。";
+    const std::string logSentence =
+        "\n\n尚、log.txtファイルが生成されておりますので\n添付してメールいただけると幸いです。\n"
+        "修正に使わせていただきます。";
+    {
+        TestSupport::ScopedWorkDir dir;
+        EXPECT_EXIT(VOK_FAIL(), ::testing::ExitedWithCode(ASSERT_EXIT_CODE), head + logSentence + "\n$");
+    }
+    {
+        TestSupport::ScopedWorkDir dir;
+        std::filesystem::create_directory("log.txt");  // a folder where the log should be
+        EXPECT_EXIT(VOK_FAIL(), ::testing::ExitedWithCode(ASSERT_EXIT_CODE), head + "\n$");
+    }
 }
 
 TEST(FixedArray, ChecksEveryAccess) {
