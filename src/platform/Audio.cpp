@@ -143,6 +143,13 @@ void AudioMixer::FreeVoice(Voice* v) {
     delete v;
 }
 
+void AudioMixer::Silence(Voice* v) {
+    v->playing = false;
+    v->pos = 0;
+    if (v->player) fluid_player_stop(v->player);
+    if (v->synth) fluid_synth_all_sounds_off(v->synth, -1);
+}
+
 AudioMixer::AudioMixer(int rate) : m_rate(rate) {}
 
 AudioMixer::~AudioMixer() {
@@ -263,21 +270,12 @@ void AudioMixer::Stop(int voice) {
     std::lock_guard<std::mutex> lock(m_lock);
     auto it = m_voices.find(voice);
     if (it == m_voices.end()) return;
-    Voice* v = it->second;
-    v->playing = false;
-    v->pos = 0;
-    if (v->player) fluid_player_stop(v->player);
-    if (v->synth) fluid_synth_all_sounds_off(v->synth, -1);
+    Silence(it->second);
 }
 
 void AudioMixer::StopAll() {
     std::lock_guard<std::mutex> lock(m_lock);
-    for (auto& [id, v] : m_voices) {
-        v->playing = false;
-        v->pos = 0;
-        if (v->player) fluid_player_stop(v->player);
-        if (v->synth) fluid_synth_all_sounds_off(v->synth, -1);
-    }
+    for (auto& [id, v] : m_voices) Silence(v);
 }
 
 bool AudioMixer::IsPlaying(int voice) const {

@@ -80,6 +80,7 @@ private:
     void MixLocked(float* out, int frames);
     static void DeviceCallback(void* user, uint8_t* stream, int len);
     static void FreeVoice(Voice* v);
+    static void Silence(Voice* v);  // with the lock held
 
     int m_rate;
     uint32_t m_device = 0;
