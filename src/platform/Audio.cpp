@@ -55,16 +55,21 @@ std::shared_ptr<AudioClip> AudioClip::FromWave(const void* bytes, size_t size, i
         if (error) *error = std::string("not a readable WAVE file: ") + SDL_GetError();
         return nullptr;
     }
+    std::unique_ptr<Uint8, void (*)(Uint8*)> pcmHolder(pcm, SDL_FreeWAV);
+    // Below this rate a few bytes would resample into gigabytes.
+    if (spec.freq < MIN_SOUND_RATE) {
+        if (error) *error = "sample rate " + std::to_string(spec.freq) + " Hz is below " + std::to_string(MIN_SOUND_RATE);
+        return nullptr;
+    }
     // The whole sound converted in one piece (SDL's resampler included).
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, rate) < 0) {
         if (error) *error = std::string("unsupported WAVE format: ") + SDL_GetError();
-        SDL_FreeWAV(pcm);
         return nullptr;
     }
     std::vector<Uint8> buf(size_t(pcmLen) * size_t(cvt.len_mult > 0 ? cvt.len_mult : 1) + 16);
     if (pcmLen > 0) std::memcpy(buf.data(), pcm, pcmLen);
-    SDL_FreeWAV(pcm);
+    pcmHolder.reset();
     size_t outBytes = pcmLen;
     if (cvt.needed && pcmLen > 0) {
         cvt.buf = buf.data();

@@ -18,10 +18,12 @@
 namespace Platform {
 
 constexpr int AUDIO_RATE = 44100;  // the mixer's default rate; the output is always stereo
+constexpr int MIN_SOUND_RATE = 1000;  // the lowest sample rate a sound may have
 
 class AudioClip {
 public:
-    // A RIFF WAVE image (PCM 8 or 16 bit, mono or stereo, any common rate), resampled to rate.
+    // A RIFF WAVE image (PCM 8 or 16 bit, mono or stereo, any common rate, at least MIN_SOUND_RATE),
+    // resampled to rate.
     // nullptr with *error set when the bytes are no WAVE SDL can read.
     static std::shared_ptr<AudioClip> FromWave(const void* bytes, size_t size, int rate, std::string* error);
     // A Standard MIDI File, checked for its chunk structure here and rendered when it plays.

@@ -235,6 +235,7 @@ TEST_F(OfflineAudio, WaveFormatsAreConvertedToTheMixersFormat) {
         {"16-bit mono 11025", SoundMaker::Wave16(Tone(1, 11025, 0.2, 300), 1, 11025), 8820},
         {"8-bit mono 22050", SoundMaker::Wave8(pcm8, 1, 22050), 4410},
         {"16-bit stereo 48000", SoundMaker::Wave16(Tone(2, 48000, 0.1, 440), 2, 48000), 4410},
+        {"16-bit mono 1000, the lowest rate", SoundMaker::Wave16(Tone(1, 1000, 0.1, 110), 1, 1000), 4410},
     };
     int id = 20;
     for (const Case& c : cases) {
@@ -393,8 +394,12 @@ TEST_F(OfflineAudio, AFailedLoadKeepsTheSoundThatWasThere) {
     TestSupport::WriteFile("badheader.mid", std::string("MThd\0\0\0\x02\0\0\0\0\0\0", 14));
     TestSupport::WriteFile("notrack.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0", 14));
     TestSupport::WriteFile("empty.wav", "");
+    // A rate of a few hertz would resample a few bytes into gigabytes.
+    TestSupport::WriteFile("rate1.wav", SoundMaker::Wave16(Samples(100, 1000), 1, 1));
+    TestSupport::WriteFile("rate999.wav", SoundMaker::Wave16(Samples(100, 1000), 1, 999));
     for (const wchar_t* bad : {L"missing.wav", L"truncated.wav", L"noise.wav", L"badfmt.wav", L"truncated.mid",
-                               L"badheader.mid", L"notrack.mid", L"empty.wav", L"missing.ogg", L"noise\\"}) {
+                               L"badheader.mid", L"notrack.mid", L"empty.wav", L"missing.ogg", L"noise\\",
+                               L"rate1.wav", L"rate999.wav"}) {
         EXPECT_FALSE(audio.Load(bad, 10)) << Platform::WideToUtf8(bad);
         EXPECT_FALSE(audio.Load(bad, 12)) << Platform::WideToUtf8(bad);
         EXPECT_FALSE(audio.IsLoaded(12));
