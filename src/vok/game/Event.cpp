@@ -152,7 +152,7 @@ std::wstring Event::BareValue(const std::wstring& token, Mode mode) {
 }
 
 // One reading step. A "{" runs a nested step in place; the steps are kept on a list of their
-// own rather than on the call stack, so that no script can nest deeper than memory allows.
+// own rather than on the call stack, and their number is bounded (MAX_OPEN_BLOCKS).
 // In scan mode only the end of the text ends a step, so a nested step reads to the end and the
 // step that opened it has nothing left to read: the nested step simply replaces it.
 void Event::ProcEvent(Mode mode) {
@@ -213,8 +213,13 @@ void Event::ProcEvent(Mode mode) {
             if (steps.empty() || MustEndRun()) return;
             break;
         case LEX_BLOCK_OPEN:
-            if (mode == Mode::Scan) st = StepState();
-            else steps.emplace_back();
+            if (mode == Mode::Scan) {
+                st = StepState();
+            } else {
+                const size_t openBlocks = steps.size() - 1;
+                VOK_ASSERT(openBlocks<MAX_OPEN_BLOCKS);
+                steps.emplace_back();
+            }
             break;
         }
     }

@@ -61,6 +61,9 @@ public:
     // so that a jump loop without a wait cannot hold the program inside one frame.
     static constexpr uint32_t MAX_STATEMENTS_PER_PROC = 20000;
     static constexpr uint64_t MAX_CHARS_PER_PROC = 1u << 22;
+    // Blocks open at once in a run: one more "{" ends in the fatal report. Only a broken script
+    // gets near it (braces that never close, or a jump back over unclosed ones).
+    static constexpr size_t MAX_OPEN_BLOCKS = 100000;
 
     // Reads the whole script (text mode, code page CP932), registers the built-in statements
     // and records every label. A lexical error anywhere in the script ends in the fatal report.

@@ -309,11 +309,22 @@ TEST(Event, AJumpLoopWithoutWaitEndsTheFrameAtTheLimit) {
     EXPECT_FALSE(event->IsEnd());
 }
 
+std::string Nested(size_t depth) {
+    return std::string(depth, '{') + "\ncmd(\na=1\n)\n" + std::string(depth, '}') + "\ncmd(\na=2\n)\n";
+}
+
 TEST(Event, DeeplyNestedBlocksNeitherRecurseNorOverflow) {
     TestSupport::ScopedWorkDir dir;
-    const std::string deep(200000, '{');
-    std::string script = deep + "\ncmd(\na=1\n)\n" + std::string(200000, '}') + "\ncmd(\na=2\n)\n";
-    EXPECT_EQ(RunScript(script), (std::vector<std::string>{"0 cmd(a|1)", "0 cmd(a|2)"}));
+    EXPECT_EQ(RunScript(Nested(Vok::Event::MAX_OPEN_BLOCKS)), (std::vector<std::string>{"0 cmd(a|1)", "0 cmd(a|2)"}));
+}
+
+TEST(EventDeathTest, BlocksOpenBeyondTheLimitEndInTheFatalReport) {
+    const char* entry = "Func=Vok::Event::ProcEvent\nmes=openBlocks<MAX_OPEN_BLOCKS\n";
+    // The label scan reads such a script; running it reports the block too many.
+    EXPECT_FATAL(RunScript(Nested(Vok::Event::MAX_OPEN_BLOCKS + 1)), entry);
+    // A jump back over braces that never close leaves blocks open on every pass.
+    EXPECT_FATAL(RunScript("label(\nname=\"a\"\n)\n" + std::string(1000, '{') + "\ngoto(\nlavelname=\"a\"\n)\n"),
+                 entry);
 }
 
 TEST(Event, AnEventRunFromAHandlerGivesTheRunningEventBack) {
