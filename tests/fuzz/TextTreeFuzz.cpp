@@ -1,7 +1,8 @@
 // Fuzz target of the file reader and the text-tree reader: arbitrary bytes are a file, read in
-// text mode into a tree, written back through the output file and read once more, and read in the
-// binary modes. Bad bytes may end only in the fatal report (thrown here as FuzzFatalReport, see
-// FuzzAssertReport.cpp); a crash, a sanitizer report or a hang (libFuzzer's -timeout) is a fault.
+// text mode into a tree, written back through the output file and read once more (which must give
+// the same tree), and read in the binary modes. Bad bytes may end only in the fatal report (thrown
+// here as FuzzFatalReport, see FuzzAssertReport.cpp); a crash, a sanitizer report or a hang
+// (libFuzzer's -timeout) is a fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +31,13 @@ Vok::HashStructure Parse(const std::wstring& text) {
     return reader.m_Root;
 }
 
+bool SameTree(const Vok::HashStructure& a, const Vok::HashStructure& b) {
+    if (a.m_Name != b.m_Name || a.m_Values != b.m_Values || a.m_Children.size() != b.m_Children.size()) return false;
+    for (auto ia = a.m_Children.begin(), ib = b.m_Children.begin(); ia != a.m_Children.end(); ++ia, ++ib)
+        if (ia->first != ib->first || !SameTree(ia->second, ib->second)) return false;
+    return true;
+}
+
 void ReadEveryLine(Vok::FileInput& in) {
     std::wstring line;
     // Each call takes at least one byte until the end: this many calls reach it.
@@ -51,9 +59,10 @@ void Run(const uint8_t* data, size_t size) {
         writer.m_Root = root;
         writer.Write(writer.m_Root, 0);
     }
+    // What the reader gives, the writer puts out so that it reads back the same.
     Vok::FileInput back(L"save\\latest.txt", Vok::FILE_MODE_TEXT);
     back.ReadAll(whole);
-    Parse(whole);
+    if (!SameTree(Parse(whole), root)) std::abort();
 
     // An empty file ends in the report in the binary modes.
     Vok::FileInput binary(L"in.txt", size && (data[0] & 1) ? Vok::FILE_MODE_INVERT : Vok::FILE_MODE_BINARY);
