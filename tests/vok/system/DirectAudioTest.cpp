@@ -368,6 +368,29 @@ TEST_F(OfflineAudio, MidiMakesSoundAndAOneShotEnds) {
     EXPECT_LT(Rms(MixOffline(audio, 4410)), 5.0);
 }
 
+// The setting names the SoundFont; one that is missing leaves the standard places, one that is no
+// SoundFont makes MIDI sounds fail to load, keeping what was there.
+TEST_F(OfflineAudio, TheSoundFontSetting) {
+    const char* old = std::getenv("HOROMEKI_SOUNDFONT");
+    const std::string saved = old ? old : "";
+    unsetenv("HOROMEKI_SOUNDFONT");
+    const std::string standard = Platform::FindSoundFont();
+    TestSupport::WriteFile("junk.sf2", std::string(4096, 'x'));
+    const std::string junk = (dir.Path() / "junk.sf2").string();
+    setenv("HOROMEKI_SOUNDFONT", junk.c_str(), 1);
+    EXPECT_EQ(Platform::FindSoundFont(), junk);
+    TestSupport::WriteFile("m.mid", ShortMidi());
+    ASSERT_TRUE(audio.Load(W(WriteClip("a.wav", Pattern(1, 100))), 2));
+    EXPECT_FALSE(audio.Load(L"m.mid", 2));
+    EXPECT_TRUE(audio.IsLoaded(2));
+    setenv("HOROMEKI_SOUNDFONT", (dir.Path() / "missing.sf2").string().c_str(), 1);
+    EXPECT_EQ(Platform::FindSoundFont(), standard);
+    if (old)
+        setenv("HOROMEKI_SOUNDFONT", saved.c_str(), 1);
+    else
+        unsetenv("HOROMEKI_SOUNDFONT");
+}
+
 // ---- loading, replacing, failing ------------------------------------------------------------
 
 TEST_F(OfflineAudio, ReloadUnderAPlayingIdStopsAndReplaces) {
