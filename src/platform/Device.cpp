@@ -613,10 +613,10 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
 
     const uint32_t* t = m_States.stage;
     const uint32_t* r = m_States.render;
-    glBindFramebuffer(GL_FRAMEBUFFER, r[I(RenderState::ZEnable)] ? m_Fbo : m_FboColorOnly);
+    glBindFramebuffer(GL_FRAMEBUFFER, r[I(RenderState::ZEnable)] || !m_SpecialisedPaths ? m_Fbo : m_FboColorOnly);
     glViewport(0, 0, m_Width, m_Height);
     const bool textured = layout == 0 && m_States.texture && m_States.texture->GetWidth() > 0 && m_States.texture->GetHeight() > 0;
-    const bool leanProgram = textured && UsesModulateProgram();
+    const bool leanProgram = textured && m_SpecialisedPaths && UsesModulateProgram();
     glActiveTexture(GL_TEXTURE0);
     if (textured) m_States.texture->Bind();
     else glBindTexture(GL_TEXTURE_2D, 0);

@@ -176,6 +176,11 @@ public:
     bool DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, const void* vertices,
                          unsigned int stride);
 
+    // The specialised programs and the colour-only target are used only where they give exactly
+    // the general program's pixels; turned off, every draw takes the general program and the full
+    // target (on by default; checks compare the two).
+    void SetSpecialisedPaths(bool on) { m_SpecialisedPaths = on; }
+
     // All states, for saving and restoring them around a piece of drawing of one's own.
     struct States {
         uint32_t render[static_cast<int>(RenderState::Count)];
@@ -201,6 +206,7 @@ private:
 
     int m_Width = 0, m_Height = 0;
     bool m_InScene = false;
+    bool m_SpecialisedPaths = true;
     States m_States{};
     unsigned int m_Fbo = 0, m_ColorRb = 0, m_DepthRb = 0;
     bool UsesModulateProgram() const;
