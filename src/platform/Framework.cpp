@@ -15,6 +15,7 @@ Framework& Framework::Get() {
 
 void Framework::Init(int argc, char** argv) {
     m_Quit = false;
+    m_BootScene = 6;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-dialogs") == 0) SetDialogsEnabled(false);
         if (std::strcmp(argv[i], "--force-active") == 0) SetForceActive(true);

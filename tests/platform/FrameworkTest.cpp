@@ -74,4 +74,28 @@ TEST(Framework, QuitEventEndsTheLoopWithZero) {
     fw.Callbacks() = Platform::FrameworkCallbacks();
 }
 
+// The scene the boot scene moves on to: 6 unless --boot-scene names another, for this Init only.
+TEST(Framework, BootSceneSwitch) {
+    Platform::Framework& fw = Platform::Framework::Get();
+    const struct {
+        std::vector<std::string> args;
+        int scene;
+    } cases[] = {
+        {{}, 6},
+        {{"--boot-scene=4"}, 4},
+        {{"--other", "--boot-scene=12"}, 12},
+        {{"--boot-scene=4", "--boot-scene=3"}, 3},
+        {{"--boot-scene"}, 6},
+        {{"--boot-scene=x"}, 0},  // no number: a scene that does not exist
+        {{}, 6},                  // nothing kept from the last start
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("horomeki")};
+        for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+        fw.Init(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(fw.GetBootScene(), c.scene) << (c.args.empty() ? "" : c.args.back());
+        fw.Shutdown();
+    }
+}
+
 }  // namespace
