@@ -8,13 +8,18 @@
 
 namespace {
 
-// The number reader shared by the StringTo... functions ("C" rules, whatever the global locale).
-// Gives false when no digit can be read or the number lies outside [minValue, maxValue].
+// White space before a number: the ASCII blanks and the full-width space (CP932 0x8140), which
+// the program's Japanese character classes count as a blank too.
+bool IsLeadingBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r') || c == L'\x3000'; }
+
+// The number reader shared by the StringTo... functions (digits and signs by the "C" rules,
+// whatever the global locale). Gives false when no digit can be read or the number lies outside
+// [minValue, maxValue].
 bool ReadNumber(const std::wstring& text, long long minValue, unsigned long long maxValue, long long& negOut,
                 unsigned long long& posOut, bool& negative) {
     size_t i = 0;
     const size_t n = text.size();
-    while (i < n && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r'))) ++i;
+    while (i < n && IsLeadingBlank(text[i])) ++i;
     negative = false;
     if (i < n && (text[i] == L'+' || text[i] == L'-')) {
         negative = text[i] == L'-';

@@ -3,9 +3,10 @@
 // code page of the files (CP932) and back, splitting and cleaning script values, time stamps.
 //
 // Numbers are plain decimal digits with an optional minus sign, never grouped. The readers share
-// one rule: leading white space is skipped, an optional '+' or '-' and decimal digits are read up
-// to the first character that cannot continue the number, and the rest is ignored. A read fails
-// when no digit comes or when the number does not fit the type; then the failure value is given.
+// one rule: leading white space (the full-width space too) is skipped, an optional '+' or '-' and
+// decimal digits are read up to the first character that cannot continue the number, and the rest
+// is ignored. A read fails when no digit comes or when the number does not fit the type; then the
+// failure value is given.
 #include <string>
 #include <vector>
 

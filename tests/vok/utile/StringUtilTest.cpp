@@ -25,6 +25,8 @@ TEST(StringToNumber, ReadsLikeTheStreamAndGivesEachFailureValue) {
         {L"+7", 7, 7, 7, 7, 7, true},
         {L" 8", 8, 8, 8, 8, 8, true},
         {L"  \t-7", -7, 1, -7, 1, -7, true},
+        {L"\x3000" L"8", 8, 8, 8, 8, 8, true},  // the full-width space is white space too
+        {L"\x3000", -1, 1, -1, 1, -1, false},
         {L"12abc", 12, 12, 12, 12, 12, true},
         {L"007", 7, 7, 7, 7, 7, true},
         {L"0", 0, 0, 0, 0, 0, true},
