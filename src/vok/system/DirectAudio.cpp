@@ -82,6 +82,32 @@ bool DecodeSamples(OggVorbis_File* vf, uint32_t channels, std::vector<unsigned c
     return true;
 }
 
+// The sound of the file, ready for the mixer at the rate: an Ogg Vorbis file (only the exact
+// extension ".ogg") through its decoded WAVE image, which *decodedImage keeps; any other file
+// by its content, WAVE or MIDI. nullptr with *error set when the file gives no sound.
+std::shared_ptr<const Platform::AudioClip> ReadSound(const std::wstring& path, int rate,
+                                                     std::vector<unsigned char>* decodedImage, std::string* error) {
+    if (Extension(path) == L".ogg") {
+        std::string narrow = WideToNarrow(path);
+        if (!DecodeOggToWave(narrow.c_str(), decodedImage)) {
+            *error = "not a readable Ogg Vorbis file";
+            return nullptr;
+        }
+        return Platform::AudioClip::FromWave(decodedImage->data(), decodedImage->size(), rate, error);
+    }
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes)) {
+        *error = "cannot open the file";
+        return nullptr;
+    }
+    // The file's content decides what it is (a name ending in "mid" changes nothing here).
+    if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
+        return Platform::AudioClip::FromWave(bytes.data(), bytes.size(), rate, error);
+    if (bytes.size() >= 4 && bytes.compare(0, 4, "MThd") == 0) return Platform::AudioClip::FromMidi(std::move(bytes), error);
+    *error = "neither a WAVE nor a MIDI file";
+    return nullptr;
+}
+
 }  // namespace
 
 int DecodeOggToWave(const char* path, std::vector<unsigned char>* image) {
@@ -133,36 +159,6 @@ int DecodeOggToWave(const char* path, std::vector<unsigned char>* image) {
     *image = std::move(out);
     return 1;
 }
-
-namespace {
-
-// The sound of the file, ready for the mixer at the rate: an Ogg Vorbis file (only the exact
-// extension ".ogg") through its decoded WAVE image, which *decodedImage keeps; any other file
-// by its content, WAVE or MIDI. nullptr with *error set when the file gives no sound.
-std::shared_ptr<const Platform::AudioClip> ReadSound(const std::wstring& path, int rate,
-                                                     std::vector<unsigned char>* decodedImage, std::string* error) {
-    if (Extension(path) == L".ogg") {
-        std::string narrow = WideToNarrow(path);
-        if (!DecodeOggToWave(narrow.c_str(), decodedImage)) {
-            *error = "not a readable Ogg Vorbis file";
-            return nullptr;
-        }
-        return Platform::AudioClip::FromWave(decodedImage->data(), decodedImage->size(), rate, error);
-    }
-    std::string bytes;
-    if (!ReadWholeFile(path, &bytes)) {
-        *error = "cannot open the file";
-        return nullptr;
-    }
-    // The file's content decides what it is (a name ending in "mid" changes nothing here).
-    if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
-        return Platform::AudioClip::FromWave(bytes.data(), bytes.size(), rate, error);
-    if (bytes.size() >= 4 && bytes.compare(0, 4, "MThd") == 0) return Platform::AudioClip::FromMidi(std::move(bytes), error);
-    *error = "neither a WAVE nor a MIDI file";
-    return nullptr;
-}
-
-}  // namespace
 
 DirectAudio::DirectAudio() = default;
 
