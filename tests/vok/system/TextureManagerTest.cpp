@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
+#include "platform/Path.h"
 #include "support/GlContext.h"
 #include "support/ImageFiles.h"
 #include "support/TestSupport.h"
@@ -100,6 +101,30 @@ TEST_F(TextureSlots, AnImageThatCannotBeLoadedIsLoggedAndEndsTheProgram) {
         EXPECT_EQ(log.substr(0, want.size()), want) << log;
         std::filesystem::remove("log.txt");
     }
+}
+
+// Paths are held in a buffer of 260 characters: 259 load, 260 take the failure path like a
+// missing file, and so does any load without a device.
+TEST_F(TextureSlots, PathsOfTwoHundredSixtyCharactersAndLoadsWithoutADeviceFail) {
+    const std::string png = TestSupport::EncodePng(Picture(), 100, 60);
+    auto pathOfLength = [](size_t n) {
+        std::wstring p = std::wstring(120, L'a') + L"\\" + std::wstring(120, L'b') + L"\\";
+        return p + std::wstring(n - p.size() - 4, L'c') + L".png";
+    };
+    const std::wstring fits = pathOfLength(259), tooLong = pathOfLength(260);
+    ASSERT_EQ(fits.size(), 259u);
+    for (const std::wstring& p : {fits, tooLong}) TestSupport::WriteFile(Platform::NativePath(p), png);
+    TextureManager::Get().AddTexture(fits, 3);
+    EXPECT_EQ(TextureManager::Get().GetWidth(3), 128);
+    EXPECT_EXIT(TextureManager::Get().AddTexture(tooLong, 4), ::testing::ExitedWithCode(ASSERT_EXIT_CODE),
+                "Func=Vok::TextureManager::LoadTexture\nmes=0");
+    EXPECT_EQ(TestSupport::ReadFile("log.txt").substr(0, 260), Platform::WideToCp932(tooLong));
+    std::filesystem::remove("log.txt");
+
+    TextureManager::Destroy();
+    TextureManager::Create(nullptr);
+    EXPECT_EXIT(TextureManager::Get().AddTexture(fits, 3), ::testing::ExitedWithCode(ASSERT_EXIT_CODE),
+                "Func=Vok::TextureManager::LoadTexture\nmes=0");
 }
 
 TEST_F(TextureSlots, SlotNumbersOutsideTheRangeAreFatal) {
