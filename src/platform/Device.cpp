@@ -646,6 +646,7 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
         glBindSampler(0, m_EdgeSampler);
     } else {
         glUseProgram(m_Program);
+        glUniform1i(m_uUseTex, textured ? 1 : 0);
         glBindSampler(0, m_Sampler);
         glUniform2i(m_uOps, static_cast<GLint>(t[I(TextureStageState::ColorOp)]),
                     static_cast<GLint>(t[I(TextureStageState::AlphaOp)]));
@@ -655,11 +656,6 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
                     static_cast<GLint>(t[I(TextureStageState::AlphaArg2)]));
         glUniform2i(m_uAlphaTest, r[I(RenderState::AlphaTestEnable)] ? static_cast<GLint>(r[I(RenderState::AlphaFunc)]) : 0,
                     static_cast<GLint>(r[I(RenderState::AlphaRef)] & 0xFF));
-    }
-    // uUseTex belongs to the general program; its location means something else in the lean one.
-    if (!(textured && leanProgram)) {
-        glUseProgram(m_Program);
-        glUniform1i(m_uUseTex, textured ? 1 : 0);
     }
     glBindVertexArray(m_Vao[layout]);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
