@@ -73,8 +73,8 @@ public:
             for (unsigned int c = 0; c < bm.width; ++c) {
                 const int cx = left + static_cast<int>(c), cy = top + static_cast<int>(r);
                 if (cx < 0 || cy < 0 || cx >= cell.w || cy >= cell.h) continue;  // glyphs stay inside their cells
-                uint32_t a = bm.buffer[r * static_cast<unsigned int>(bm.pitch) + c];
-                if (bm.pixel_mode == FT_PIXEL_MODE_MONO) a = (bm.buffer[r * bm.pitch + c / 8] >> (7 - c % 8)) & 1 ? 255 : 0;
+                const unsigned char* row = bm.buffer + r * static_cast<unsigned int>(bm.pitch);
+                const uint32_t a = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[c / 8] >> (7 - c % 8)) & 1 ? 255 : 0) : row[c];
                 if (!a) continue;
                 page[static_cast<size_t>(cell.y + cy) * Vok::FONT_PAGE_SIZE + cell.x + cx] = (a << 24) | 0x00FFFFFFu;
             }
