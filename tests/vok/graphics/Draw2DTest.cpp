@@ -187,6 +187,9 @@ TEST_F(Draw2DQueue, BeginResetsOnlyWhenAskedWithOne) {
 
 TEST(Draw2DFatal, ReportsMissingStateAndZeroSourceThroughACamera) {
     EXPECT_FATAL(Draw2D::SetPriority(0), "Func=Vok::Draw2D::SetPriority\nmes=m_pImpl");
+    EXPECT_FATAL(Draw2D::SetColor(0), "Func=Vok::Draw2D::SetColor\nmes=m_pImpl");
+    EXPECT_FATAL(Draw2D::SetClip(0, 0, 1, 1), "Func=Vok::Draw2D::SetClip\nmes=m_pImpl");
+    EXPECT_FATAL(Draw2D::BltRect(0, 0, 1, 1, 0, 0, 1, 1), "Func=Vok::Draw2D::BltRectFlipRotScale\nmes=m_pImpl");
     EXPECT_FATAL(Draw2D::End(), "Func=Vok::Draw2D::End\nmes=m_pImpl");
     EXPECT_FALSE(Draw2D::Begin(nullptr, 1));
     EXPECT_FATAL(
@@ -199,6 +202,13 @@ TEST(Draw2DFatal, ReportsMissingStateAndZeroSourceThroughACamera) {
         },
         "Func=Vok::Draw2D::ClipRect\nmes=inoutTW!=0 && inoutTH!=0");
     EXPECT_FATAL(Draw2D::Init(nullptr), "Func=Vok::Draw2D::Init\nmes=pDev");
+    EXPECT_FATAL(
+        {
+            Platform::Device dev;
+            Draw2D::Init(&dev);
+            Draw2D::Init(&dev);
+        },
+        "Func=Vok::Draw2D::Init\nmes=m_pImpl==NULL");
 }
 
 // ---- on a real GL context, read back ----------------------------------------------------------
