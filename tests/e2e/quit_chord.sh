@@ -12,14 +12,7 @@ cd "$WORK"
 "$EXE" --force-active --no-dialogs --boot-scene=4 >"$WORK/out.txt" 2>&1 &
 PID=$!
 
-WID=""
-for _ in $(seq 100); do
-    WID=$(xdotool search --class horomeki 2>/dev/null | head -n1)
-    [ -n "$WID" ] && break
-    kill -0 "$PID" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$WID" ] || fail "no window"
+wait_for_window
 sleep 1.5  # the boot scene's loading frames, then the game-over scene
 kill -0 "$PID" 2>/dev/null || fail "the program ended on its own"
 xdotool windowfocus --sync "$WID" 2>/dev/null

@@ -36,14 +36,7 @@ CX=$(( (X0 + X1) / 2 )); CY=$(( (Y0 + Y1) / 2 ))
 W_TEXT=$((X1 - X0 + 1))
 [ "$W_TEXT" -gt 64 ] && [ "$W_TEXT" -lt 272 ] || fail "text box $W_TEXT pixels wide"
 
-WID=""
-for _ in $(seq 100); do
-    WID=$(xdotool search --class horomeki 2>/dev/null | head -n1)
-    [ -n "$WID" ] && break
-    kill -0 "$PID" 2>/dev/null || break
-    sleep 0.2
-done
-[ -n "$WID" ] || fail "no window"
+wait_for_window
 [ "$(xdotool getwindowname "$WID")" = "ホロメキ" ] || fail "window title is '$(xdotool getwindowname "$WID")'"
 sleep 2
 kill -0 "$PID" 2>/dev/null || fail "the program ended on its own"

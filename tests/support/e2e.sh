@@ -23,3 +23,16 @@ for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 [ -s "$WORK/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$WORK/display")"
 unset SDL_VIDEODRIVER
+
+# Sets WID to the program's window once it shows (about 10 s at most), or fails; gives up early
+# when the program PID has ended.
+wait_for_window() {
+    WID=""
+    for _ in $(seq 100); do
+        WID=$(xdotool search --class horomeki 2>/dev/null | head -n1)
+        [ -n "$WID" ] && return 0
+        kill -0 "$PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    fail "no window"
+}
