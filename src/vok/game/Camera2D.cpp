@@ -14,20 +14,16 @@ void Camera2D::Update() {
     if (!m_IsPlay) return;
     for (const CameraMove& move : m_arrMove) {
         if (move.frames == 0) continue;
-        if (m_FrameCount < move.startFrame) continue;
-        const unsigned int elapsed = m_FrameCount - move.startFrame;
-        if (elapsed > move.frames) continue;
-        const int t = static_cast<int>(elapsed);
+        if (m_FrameCount < move.startFrame || m_FrameCount > move.frames) continue;
+        const int t = static_cast<int>(m_FrameCount);
         const int d = static_cast<int>(move.frames);
-        m_X = Easing::Calc(move.easeType, t, move.startX, move.dx, d);
-        m_Y = Easing::Calc(move.easeType, t, move.startY, move.dy, d);
+        m_X = Easing::Calc(move.easeType, t, move.startX, move.startX + move.dx, d);
+        m_Y = Easing::Calc(move.easeType, t, move.startY, move.startY + move.dy, d);
     }
     ++m_FrameCount;
 }
 
-void Camera2D::AddMove(unsigned int frames, int dx, int dy, EaseType easeType) {
-    m_arrMove.push_back(CameraMove{m_FrameCount, m_X, m_Y, frames, dx, dy, easeType});
-}
+void Camera2D::AddMove(const CameraMove& move) { m_arrMove.push_back(move); }
 
 void Camera2D::ClearMoves() { m_arrMove.clear(); }
 

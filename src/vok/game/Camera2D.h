@@ -12,8 +12,9 @@ enum EaseType {
     EASE_TYPE_MAX = 13,
 };
 
-// One eased move of the scroll position. It applies while the camera's counter runs from
-// startFrame to startFrame + frames; frames 0 means it never applies.
+// One eased move of the scroll position. It applies while startFrame <= the camera's counter <=
+// frames, the counter being the easing's time and frames its duration; frames 0 means it never
+// applies. The easing goes from the start position towards start + distance.
 struct CameraMove {
     unsigned int startFrame;
     int startX;
@@ -32,9 +33,8 @@ public:
     // time has come sets the position (the last one wins), then the counter goes up by one.
     void Update();
 
-    // Appends a move that starts now: at the current counter, from the current position, by
-    // (dx, dy) over the given frames along the curve.
-    void AddMove(unsigned int frames, int dx, int dy, EaseType easeType);
+    // Appends a move to the list as given.
+    void AddMove(const CameraMove& move);
     void ClearMoves();
 
     void SetRltLeftTopPos(int x, int y);
