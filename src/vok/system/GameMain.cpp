@@ -5,6 +5,8 @@
 #include "vok/scene/Scene.h"
 #include "vok/scene/SceneGameOver.h"
 #include "vok/scene/SceneInit.h"
+#include "vok/scene/SceneMakeGraphics.h"
+#include "vok/scene/SceneMunmake.h"
 #include "vok/system/AssertReport.h"
 #include "vok/system/Controller.h"
 #include "wbt/InputManager.h"
@@ -143,6 +145,8 @@ std::map<int, GameMain::SceneFactory>& GameMain::SceneTable() {
     static std::map<int, SceneFactory> table = {
         {1, Make<SceneInit>},
         {4, Make<SceneGameOver>},
+        {5, Make<SceneMakeGraphics>},
+        {7, Make<SceneMunmake>},
     };
     return table;
 }

@@ -1,0 +1,130 @@
+// The eight part images of the sheet tool, image\mun\1.png to 8.png: 64x64 on the transparent
+// magenta, a small robot in two walking poses per direction. 1 and 2 face north (its back),
+// 3 and 4 south (its front), 5 and 6 east, 7 and 8 west (the east poses mirrored).
+#include <utility>
+#include <cstdint>
+#include <string>
+
+#include "DataGen.h"
+#include "PngWriter.h"
+
+namespace {
+
+constexpr uint32_t kMagenta = 0xFFFF00FFu;
+constexpr uint32_t kOutline = 0xFF20242Cu;
+constexpr uint32_t kBody = 0xFF4C8CC8u;
+constexpr uint32_t kBodyDark = 0xFF2F5E8Cu;
+constexpr uint32_t kPanel = 0xFFE8ECF0u;
+constexpr uint32_t kEye = 0xFF40F0C0u;
+constexpr uint32_t kAntenna = 0xFFF0C040u;
+constexpr int kSize = 64;
+
+enum Facing { North, South, East };
+
+class Canvas {
+public:
+    Canvas() : m_img(kSize, kSize, kMagenta) {}
+
+    void Put(int x, int y, uint32_t c) {
+        if (x >= 0 && y >= 0 && x < kSize && y < kSize) m_img.At(x, y) = c;
+    }
+    void Rect(int x, int y, int w, int h, uint32_t c) {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) Put(i, j, c);
+    }
+    void Oval(int x, int y, int w, int h, uint32_t c) {
+        const double cx = x + w / 2.0, cy = y + h / 2.0;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) {
+                const double dx = (i + 0.5 - cx) / (w / 2.0), dy = (j + 0.5 - cy) / (h / 2.0);
+                if (dx * dx + dy * dy <= 1.0) Put(i, j, c);
+            }
+    }
+    // Every background pixel next to the figure becomes the outline colour.
+    void Outline() {
+        DataGen::ArgbImage src = m_img;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                if (src.At(x, y) != kMagenta) continue;
+                const int nb[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (const auto& d : nb) {
+                    const int nx = x + d[0], ny = y + d[1];
+                    if (nx >= 0 && ny >= 0 && nx < kSize && ny < kSize && src.At(nx, ny) != kMagenta) {
+                        m_img.At(x, y) = kOutline;
+                        break;
+                    }
+                }
+            }
+    }
+    const DataGen::ArgbImage& Image() const { return m_img; }
+
+private:
+    DataGen::ArgbImage m_img;
+};
+
+// pose 0: left foot forward, 1: right foot forward.
+DataGen::ArgbImage DrawRobot(Facing facing, int pose) {
+    Canvas c;
+    const int step = pose == 0 ? 1 : -1;
+    // Antenna and head.
+    c.Rect(31, 5, 2, 6, kAntenna);
+    c.Oval(29, 3, 6, 5, kAntenna);
+    c.Oval(16, 10, 32, 22, kBody);
+    // Body and arms swinging against the legs.
+    c.Rect(21, 32, 22, 16, kBodyDark);
+    if (facing == East) {
+        c.Rect(29 + 3 * step, 33, 6, 12, kBody);
+    } else {
+        c.Rect(14, 33 - 2 * step, 6, 12, kBody);
+        c.Rect(44, 33 + 2 * step, 6, 12, kBody);
+    }
+    // Legs: one reaches further down than the other while walking.
+    if (facing == East) {
+        c.Rect(24 + 4 * step, 48, 7, 10, kBodyDark);
+        c.Rect(33 - 4 * step, 48, 7, 10, kBody);
+    } else {
+        c.Rect(23, 48, 7, 10 + step, kBodyDark);
+        c.Rect(34, 48, 7, 10 - step, kBodyDark);
+    }
+    // Face, back panel or side.
+    switch (facing) {
+        case South:
+            c.Oval(20, 14, 24, 14, kPanel);
+            c.Rect(25, 18, 4, 5, kEye);
+            c.Rect(35, 18, 4, 5, kEye);
+            c.Rect(27, 36, 10, 6, kPanel);
+            break;
+        case North:
+            c.Rect(26, 14, 12, 3, kBodyDark);
+            c.Rect(25, 35, 14, 9, kPanel);
+            c.Rect(28, 37, 8, 2, kBodyDark);
+            break;
+        case East:
+            c.Oval(30, 14, 16, 14, kPanel);
+            c.Rect(39, 18, 4, 5, kEye);
+            break;
+    }
+    c.Outline();
+    return c.Image();
+}
+
+}  // namespace
+
+DATAGEN_STEP(MunParts) {
+    struct Part {
+        Facing facing;
+        int pose;
+        bool mirror;
+    } const parts[8] = {
+        {North, 0, false}, {North, 1, false}, {South, 0, false}, {South, 1, false},
+        {East, 0, false},  {East, 1, false},  {East, 0, true},   {East, 1, true},
+    };
+    for (int k = 0; k < 8; ++k) {
+        DataGen::ArgbImage img = DrawRobot(parts[k].facing, parts[k].pose);
+        if (parts[k].mirror) {
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize / 2; ++x) std::swap(img.At(x, y), img.At(kSize - 1 - x, y));
+        }
+        DataGen::WriteOut(outDir, "image\\mun\\" + std::to_string(k + 1) + ".png", DataGen::EncodePng(img));
+    }
+}
