@@ -7,6 +7,7 @@
 #include "vok/scene/SceneInit.h"
 #include "vok/scene/SceneMakeGraphics.h"
 #include "vok/scene/SceneMunmake.h"
+#include "vok/scene/SceneTitle.h"
 #include "vok/system/AssertReport.h"
 #include "vok/system/Controller.h"
 #include "wbt/InputManager.h"
@@ -144,6 +145,7 @@ std::map<int, GameMain::SceneFactory>& GameMain::SceneTable() {
     // g_pTestField to null before the scene is made).
     static std::map<int, SceneFactory> table = {
         {1, Make<SceneInit>},
+        {2, Make<SceneTitle>},
         {4, Make<SceneGameOver>},
         {5, Make<SceneMakeGraphics>},
         {7, Make<SceneMunmake>},
