@@ -86,6 +86,24 @@ TEST(MessageWindowDraw, TypesTheWorkedCaseInItsFrames) {
         const auto px = ww.world.Frame([&] { w.Draw(); });
         for (const Cell& c : cells)
             EXPECT_EQ(CellDrawn(px, c.x, c.y, c.w, lh), update >= c.typedAt) << "update " << update << " x " << c.x;
+        // A new character flashes white and fades by 24 a frame: 255 - 24 x (frame counter -
+        // 3k - 1) over its cell (the counter is update - 18 while typing). The last character
+        // ends the typing and never flashes.
+        for (int k = 0; k < 2; ++k) {
+            const Cell& c = cells[k];
+            const int alpha = 255 - 24 * ((update - 18) - 3 * k - 1);
+            if (update < c.typedAt || update >= 30 || alpha < 8) continue;
+            int least = 255;
+            for (int dy = 0; dy < lh; ++dy)
+                for (int dx = 0; dx < c.w; ++dx)
+                    least = std::min(least, static_cast<int>(DrawWorld::At(px, c.x + dx, c.y + dy) >> 16 & 0xFF));
+            EXPECT_NEAR(least, alpha, 1) << "flash of " << k << " in update " << update;
+        }
+        // The half-white underline below the lines, as wide as the last line.
+        if (update >= 21 && update < 27) {
+            EXPECT_NEAR(static_cast<int>(DrawWorld::At(px, 101, 402) >> 16 & 0xFF), 128, 1) << update;
+            EXPECT_EQ(DrawWorld::At(px, 100 + (update >= 24 ? cells[0].w + cells[1].w : cells[0].w) + 1, 402), kFrame);
+        }
         if (update == 40) {
             EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != kBlack; }),
                       (DrawWorld::Box{96, 376, 520, 81}));
@@ -296,6 +314,33 @@ TEST(MessageWindowDeathTest, AStateThatIsNoWindowStateIsReported) {
     w.SetState(3);
     EXPECT_FATAL(w.Draw(), "Func=Vok::MessageWindow::Draw\nmes=0");
     EXPECT_FATAL(w.SetDispStringInfo(4, 1, 1), "Func=Vok::MessageWindow::SetDispStringInfo");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageWindowDraw, TheEraseEffectGrowsWithTheEraseCounter) {
+    WindowWorld ww;
+    REQUIRE_GL(ww.world.gl);
+    TestSupport::SoundProbe sound({10});
+    MessageWindow w;
+    w.SetDispStringInfo(1, 3, 16);  // (96, 376), 520 by 81
+    w.SetMessage(L"A\nB");
+    w.SetState(Vok::MESSAGE_WINDOW_STATE_DISP);
+    while (w.GetState() == Vok::MESSAGE_WINDOW_STATE_DISP) w.Proc();
+    w.SetState(Vok::MESSAGE_WINDOW_STATE_ERASE);
+    for (int i = 0; i < 11; ++i) w.Proc();
+    ASSERT_EQ(w.GetEraseCount(), 10);
+    // c = 10 / 10 x 21: a gradient 21 high from y + 21 - c - 4 = 372, white lines at 372 and 382.
+    const auto px = ww.world.Frame([&] { w.Draw(); });
+    for (int x : {100, 300, 611}) {
+        EXPECT_EQ(DrawWorld::At(px, x, 372), 0xFFFFFFFFu) << x;
+        EXPECT_EQ(DrawWorld::At(px, x, 382), 0xFFFFFFFFu) << x;
+    }
+    EXPECT_EQ(DrawWorld::At(px, 99, 372), kBlack);
+    EXPECT_EQ(DrawWorld::At(px, 612, 382), kFrame);
+    EXPECT_LT(DrawWorld::At(px, 300, 391) & 0xFF, 0x08u);  // near black at the gradient's foot
 }
 
 }  // namespace
