@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Device.h"
+#include "platform/SdlBridge.h"
 #include "platform/Window.h"
 #include "vok/graphics/Draw2D.h"
 
@@ -87,12 +88,12 @@ public:
         Vok::Draw2D::Init(&m_pWindow->GetDevice());
     }
     ~OurSide() {
-        SDL_GL_MakeCurrent(m_pWindow->GetSdlWindow(), m_Context);
+        SDL_GL_MakeCurrent(Platform::SdlWindowOf(m_pWindow.get()), m_Context);
         Vok::Draw2D::Term();
     }
 
     void Frame(Times* t) {
-        SDL_GL_MakeCurrent(m_pWindow->GetSdlWindow(), m_Context);
+        SDL_GL_MakeCurrent(Platform::SdlWindowOf(m_pWindow.get()), m_Context);
         Platform::Device& dev = m_pWindow->GetDevice();
         dev.Clear(0xFF000000);
         dev.BeginScene();

@@ -8,13 +8,7 @@
 #include "platform/ImageWrite.h"
 #include "platform/TextFont.h"
 #include "vok/system/GameMain.h"
-
-Platform::TextFont* g_pFont = nullptr;
-
-const std::wstring& GetAppTitle() {
-    static const std::wstring title = L"ホロメキ";
-    return title;
-}
+#include "vok/system/SystemOffer.h"
 
 namespace {
 
@@ -70,9 +64,6 @@ void OnFrameRender(Platform::Device& device, double, float) {
     if (g_pGameMain) SaveFrame(device);
 }
 
-void MsgProc(const SDL_Event&) {}
-void KeyboardProc(SDL_Keycode, bool, bool) {}
-
 // The whole target as a BMP file, for automated checks.
 void SaveTarget(Platform::Device& device, const char* file) {
     std::vector<uint32_t> px = device.ReadPixels(0, 0, SCREEN_W, SCREEN_H);
@@ -107,8 +98,6 @@ int HoromekiMain(int argc, char** argv) {
     cb.deviceReset = OnResetDevice;
     cb.deviceLost = OnLostDevice;
     cb.deviceDestroyed = OnDestroyDevice;
-    cb.msgProc = MsgProc;
-    cb.keyboard = KeyboardProc;
     cb.frameRender = OnFrameRender;
     cb.frameMove = OnFrameMove;
     cb.frameWait = [] { GetFrameLimiter().Wait(); };
@@ -126,7 +115,7 @@ int HoromekiMain(int argc, char** argv) {
     fw.Render3DEnvironment();
     SaveLoadingFrame(*fw.GetDevice());
 
-    if (!fw.Quitting()) Vok::GameMain::Create(fw.GetDevice(), fw.GetHwnd(), nullptr);
+    if (!fw.Quitting()) Vok::GameMain::Create(fw.GetDevice(), fw.GetHwnd());
     int code = fw.MainLoop();
     fw.Shutdown();
     return code;

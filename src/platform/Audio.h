@@ -9,6 +9,7 @@
 // benchmark do.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,14 @@ private:
     std::vector<float> m_samples;
     std::string m_midi;
 };
+
+// Decodes a whole Ogg Vorbis file (by its native path) into 16-bit signed little-endian PCM,
+// interleaved, placed behind `headerRoom` zero bytes at the front of *out (room for a header the
+// caller writes). False, with *out untouched, for a file that cannot be opened or is no Ogg
+// Vorbis, a stream of more than 255 channels, a decoding error, PCM that with the header room
+// would not fit 32-bit sizes, or more sound than memory.
+bool DecodeOggVorbis(const std::filesystem::path& file, size_t headerRoom, std::vector<unsigned char>* out,
+                     uint32_t* channels, uint32_t* rate);
 
 // The General MIDI SoundFont: the setting HOROMEKI_SOUNDFONT when it names a file, else the first
 // of Debian's standard ones that is installed; empty when there is none.

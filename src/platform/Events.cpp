@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/SdlBridge.h"
+
 namespace Platform {
 namespace {
 
@@ -48,14 +50,12 @@ void RemoveEventListener(int handle) {
     }
 }
 
-void DispatchEvent(const SDL_Event& event) {
-    if (event.type == SDL_WINDOWEVENT) {
-        switch (event.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_GAINED: g_active = true; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-            case SDL_WINDOWEVENT_MINIMIZED: g_active = false; break;
-            default: break;
-        }
+void DispatchEvent(const InputEvent& event) {
+    switch (event.type) {
+        case InputEvent::Type::FocusGained: g_active = true; break;
+        case InputEvent::Type::FocusLost:
+        case InputEvent::Type::Minimized: g_active = false; break;
+        default: break;
     }
     // A listener may add or remove listeners: work on a copy of the list.
     std::vector<Entry> copy = Listeners();
@@ -65,12 +65,23 @@ void DispatchEvent(const SDL_Event& event) {
 bool PumpEvents() {
     bool running = true;
     SDL_Event event;
+    InputEvent input;
     while (SDL_PollEvent(&event)) {
-        DispatchEvent(event);
+        if (TranslateEvent(event, &input)) DispatchEvent(input);
         if (event.type == SDL_QUIT) running = false;
     }
     return running;
 }
+
+bool EventsStarted() { return SDL_WasInit(SDL_INIT_EVENTS) != 0; }
+
+void SetTextInput(bool on) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+bool IsTextInputOn() { return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive(); }
 
 bool IsAppActive() { return ForceActive() || g_active; }
 void SetAppActive(bool active) { g_active = active; }

@@ -1,10 +1,13 @@
 #include "platform/Framework.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/Dialog.h"
 #include "platform/Events.h"
+#include "platform/Input.h"
 
 namespace Platform {
 
@@ -22,13 +25,13 @@ void Framework::Init(int argc, char** argv) {
         if (std::strncmp(argv[i], "--boot-scene=", 13) == 0) m_BootScene = std::atoi(argv[i] + 13);
     }
     m_StartCounter = SDL_GetPerformanceCounter();
-    m_Listener = AddEventListener([this](const SDL_Event& e) {
+    m_Listener = AddEventListener([this](const InputEvent& e) {
         if (m_Callbacks.msgProc) m_Callbacks.msgProc(e);
-        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
-            bool down = e.type == SDL_KEYDOWN;
-            if (m_Callbacks.keyboard) m_Callbacks.keyboard(e.key.keysym.sym, down, (e.key.keysym.mod & KMOD_ALT) != 0);
+        if (e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp) {
+            bool down = e.type == InputEvent::Type::KeyDown;
+            if (m_Callbacks.keyboard) m_Callbacks.keyboard(e.scanCode, down, e.alt);
             // The framework's own hot key: Esc closes the window.
-            if (down && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) m_Quit = true;
+            if (down && e.scanCode == DIK_ESCAPE) m_Quit = true;
         }
     });
     if (m_Callbacks.init) m_Callbacks.init();

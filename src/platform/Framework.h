@@ -7,13 +7,13 @@
 // Switches read by Init: --no-dialogs (message boxes only on standard error),
 // --force-active (the application counts as active without input focus) and --boot-scene=N
 // (the scene the boot scene moves on to, 6 when not given).
-#include <SDL.h>
-
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/Device.h"
+#include "platform/Events.h"
 #include "platform/Window.h"
 
 namespace Platform {
@@ -23,8 +23,9 @@ struct FrameworkCallbacks {
     std::function<bool(Device&)> deviceReset;
     std::function<void()> deviceLost;
     std::function<void()> deviceDestroyed;
-    std::function<void(const SDL_Event&)> msgProc;            // every window event
-    std::function<void(SDL_Keycode key, bool down, bool alt)> keyboard;
+    std::function<void(const InputEvent&)> msgProc;  // every window event
+    // Every key press and release, by keyboard scan code (DIK_..., see Input.h).
+    std::function<void(std::uint8_t scanCode, bool down, bool alt)> keyboard;
     std::function<void(Device&, double time, float elapsed)> frameMove;
     std::function<void(Device&, double time, float elapsed)> frameRender;
     std::function<void()> frameWait;  // called first in every frame step
@@ -51,7 +52,7 @@ public:
 
     Device* GetDevice();
     Window* GetWindow() { return m_pWindow.get(); }
-    SDL_Window* GetHwnd() { return m_pWindow ? m_pWindow->GetSdlWindow() : nullptr; }
+    Window* GetHwnd() { return m_pWindow.get(); }
     bool IsActive() const;
     // Seconds since Init.
     double GetTime() const;

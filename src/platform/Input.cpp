@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/CodePage.h"
+#include "platform/SdlBridge.h"
 #include "platform/Window.h"
 
 namespace Platform {
@@ -93,19 +95,107 @@ constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> MakeTable() {
 
 constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> SCAN_CODE_TABLE = MakeTable();
 
+// Mouse buttons in the order the program counts them: 0 left, 1 right, 2 middle, then the
+// side buttons. -1 for a button beyond the eighth.
+int MouseButtonIndex(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: break;
+    }
+    if (sdlButton >= SDL_BUTTON_X1 && sdlButton <= 8) return sdlButton - 1;
+    return -1;
+}
+
 }  // namespace
+
+struct Pad {
+    SDL_Joystick* joystick;
+};
 
 std::uint8_t ScanCodeFromSdl(SDL_Scancode scancode) {
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return 0;
     return SCAN_CODE_TABLE[scancode];
 }
 
-void WindowToLogical(SDL_Window* window, int& x, int& y) {
-    const Window* program = Window::Get();
-    if (window && program && program->GetSdlWindow() == window) program->WindowToLogical(x, y, &x, &y);
+bool TranslateEvent(const SDL_Event& e, InputEvent* out) {
+    using Type = InputEvent::Type;
+    InputEvent& o = *out;
+    o = InputEvent();
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            o.type = e.type == SDL_KEYDOWN ? Type::KeyDown : Type::KeyUp;
+            o.scanCode = ScanCodeFromSdl(e.key.keysym.scancode);
+            o.repeat = e.key.repeat != 0;
+            o.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            return true;
+        case SDL_MOUSEMOTION:
+            o.type = Type::MouseMotion;
+            o.x = e.motion.x;
+            o.y = e.motion.y;
+            o.dx = e.motion.xrel;
+            o.dy = e.motion.yrel;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            o.type = e.type == SDL_MOUSEBUTTONDOWN ? Type::MouseButtonDown : Type::MouseButtonUp;
+            o.button = MouseButtonIndex(e.button.button);
+            return true;
+        case SDL_MOUSEWHEEL:
+            o.type = Type::MouseWheel;
+            o.wheel = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) ? -e.wheel.y : e.wheel.y;
+            return true;
+        case SDL_JOYDEVICEADDED:
+            o.type = Type::PadAdded;
+            o.pad = SDL_JoystickGetDeviceInstanceID(e.jdevice.which);
+            return true;
+        case SDL_JOYDEVICEREMOVED:
+            o.type = Type::PadRemoved;
+            o.pad = e.jdevice.which;
+            return true;
+        case SDL_JOYAXISMOTION:
+            o.type = Type::PadAxis;
+            o.pad = e.jaxis.which;
+            o.axis = e.jaxis.axis;
+            o.value = e.jaxis.value;
+            return true;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            o.type = e.type == SDL_JOYBUTTONDOWN ? Type::PadButtonDown : Type::PadButtonUp;
+            o.pad = e.jbutton.which;
+            o.button = e.jbutton.button;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: o.type = Type::FocusGained; return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST: o.type = Type::FocusLost; return true;
+                case SDL_WINDOWEVENT_MINIMIZED: o.type = Type::Minimized; return true;
+                case SDL_WINDOWEVENT_ENTER: o.type = Type::MouseEnter; return true;
+                case SDL_WINDOWEVENT_LEAVE: o.type = Type::MouseLeave; return true;
+                default: return false;
+            }
+        case SDL_QUIT: o.type = Type::Quit; return true;
+        case SDL_TEXTEDITING:
+            o.type = Type::TextEditing;
+            o.text = Utf8ToWide(e.edit.text);
+            o.cursor = e.edit.start;
+            return true;
+        case SDL_TEXTINPUT:
+            o.type = Type::TextInput;
+            o.text = Utf8ToWide(e.text.text);
+            return true;
+        default: return false;
+    }
 }
 
-bool CursorInWindowCoordinates(SDL_Window* window, int& x, int& y) {
+void WindowToLogical(const Window* window, int& x, int& y) {
+    if (window && window == Window::Get()) window->WindowToLogical(x, y, &x, &y);
+}
+
+bool CursorInWindowCoordinates(const Window* program, int& x, int& y) {
+    SDL_Window* window = SdlWindowOf(program);
     if (!window) return false;
     // Only X11 reads the pointer from the desktop; the other drivers answer with the last
     // position inside the window, which is no news.
@@ -117,6 +207,73 @@ bool CursorInWindowCoordinates(SDL_Window* window, int& x, int& y) {
     x = gx - wx;
     y = gy - wy;
     return true;
+}
+
+bool CursorOverWindow(const Window* program, int& x, int& y) {
+    SDL_Window* window = SdlWindowOf(program);
+    if (!window || SDL_GetMouseFocus() != window) return false;
+    SDL_GetMouseState(&x, &y);
+    return true;
+}
+
+bool StartPads() {
+    // Whether the window has focus is the program's business: pads report in the background too.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+}
+
+void StopPads() { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }
+
+int AttachedPadCount() { return SDL_NumJoysticks(); }
+
+int AttachedPadId(int index) { return SDL_JoystickGetDeviceInstanceID(index); }
+
+Pad* OpenPad(int index) {
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    if (!joystick) return nullptr;
+    return new Pad{joystick};
+}
+
+void ClosePad(Pad* pad) {
+    if (!pad) return;
+    SDL_JoystickClose(pad->joystick);
+    delete pad;
+}
+
+int PadId(const Pad* pad) { return pad ? SDL_JoystickInstanceID(pad->joystick) : -1; }
+
+namespace {
+
+int DeviceIndexOf(int id) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) return i;
+    return -1;
+}
+
+}  // namespace
+
+int AttachVirtualPad(int axes, int buttons) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = static_cast<Uint16>(axes);
+    desc.nbuttons = static_cast<Uint16>(buttons);
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) return -1;
+    return SDL_JoystickGetDeviceInstanceID(index);
+}
+
+void DetachVirtualPad(int id) {
+    const int index = DeviceIndexOf(id);
+    if (index >= 0) SDL_JoystickDetachVirtual(index);
+}
+
+void SetVirtualPadAxis(int id, int axis, int value) {
+    SDL_JoystickSetVirtualAxis(SDL_JoystickFromInstanceID(id), axis, static_cast<Sint16>(value));
+}
+
+void SetVirtualPadButton(int id, int button, bool down) {
+    SDL_JoystickSetVirtualButton(SDL_JoystickFromInstanceID(id), button, down ? SDL_PRESSED : SDL_RELEASED);
 }
 
 }  // namespace Platform

@@ -1,8 +1,6 @@
 #pragma once
 // What the input manager needs of the platform: keyboard scan codes, the cursor in logical
-// screen coordinates, and the cursor outside the window.
-#include <SDL.h>
-
+// screen coordinates and outside the window, and the game pads.
 #include <cstdint>
 
 // Keyboard scan codes, the indices of the input manager's key table (PC set-1 scan codes, extended
@@ -42,16 +40,44 @@ enum : std::uint8_t {
 
 namespace Platform {
 
-// The scan code of an SDL key position, 0 for a key that has none (0 is never a key).
-std::uint8_t ScanCodeFromSdl(SDL_Scancode scancode);
+class Window;
 
 // Turns a position in window coordinates into the logical 640x480 screen that the program's
 // window shows scaled and centred. Not clamped: positions outside the picture map outside
-// 0..639 x 0..479. Any other window keeps the position as it is.
-void WindowToLogical(SDL_Window* window, int& x, int& y);
+// 0..639 x 0..479. Any other window (or none) keeps the position as it is.
+void WindowToLogical(const Window* window, int& x, int& y);
 
 // The cursor in window coordinates while it is outside the window, read from the desktop.
 // False when the video driver cannot tell where the cursor is.
-bool CursorInWindowCoordinates(SDL_Window* window, int& x, int& y);
+bool CursorInWindowCoordinates(const Window* window, int& x, int& y);
+
+// Whether the cursor is over the window now, and where (in window coordinates).
+bool CursorOverWindow(const Window* window, int& x, int& y);
+
+// ---- game pads -------------------------------------------------------------------------------
+// A pad is opened by its place in the list of attached pads and known by its instance id, which
+// stays the same while it is plugged in (pad events carry it).
+struct Pad;
+
+// Starts the pads (also while the window has no focus); each successful start is paired with a
+// StopPads. False when pads cannot be read on this machine.
+bool StartPads();
+void StopPads();
+
+int AttachedPadCount();
+// The instance id of the attached pad at index, -1 when there is none.
+int AttachedPadId(int index);
+// Null when the pad cannot be opened.
+Pad* OpenPad(int index);
+void ClosePad(Pad* pad);
+int PadId(const Pad* pad);
+
+// Virtual pads, for tests: a pad with the given axes and buttons is plugged in (its instance id,
+// or -1), its axes and buttons set, and it is unplugged again. The pad must be open (OpenPad) for
+// its axes and buttons to be set.
+int AttachVirtualPad(int axes, int buttons);
+void DetachVirtualPad(int id);
+void SetVirtualPadAxis(int id, int axis, int value);
+void SetVirtualPadButton(int id, int button, bool down);
 
 }  // namespace Platform

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/CodePage.h"
+#include "platform/SdlBridge.h"
 
 namespace Platform {
 namespace {
@@ -10,6 +11,15 @@ namespace {
 Window* g_pWindow = nullptr;
 
 }  // namespace
+
+struct Window::Native {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+Window::Window() : m_pNative(std::make_unique<Native>()) {}
+
+SDL_Window* SdlWindowOf(const Window* window) { return window ? window->GetNative().window : nullptr; }
 
 std::unique_ptr<Window> Window::Create(const std::wstring& title, int width, int height, bool hidden,
                                        std::string* error) {
@@ -38,23 +48,23 @@ std::unique_ptr<Window> Window::Create(const std::wstring& title, int width, int
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     std::string utf8 = WideToUtf8(title);
-    w->m_pWindow = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (!w->m_pWindow) {
+    w->m_pNative->window = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!w->m_pNative->window) {
         std::string e = std::string("the window cannot be created: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail(e);
     }
     g_pWindow = w.get();  // from here on the destructor cleans up
-    w->m_Context = SDL_GL_CreateContext(w->m_pWindow);
-    if (!w->m_Context) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
-    SDL_GL_MakeCurrent(w->m_pWindow, w->m_Context);
+    w->m_pNative->context = SDL_GL_CreateContext(w->m_pNative->window);
+    if (!w->m_pNative->context) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(w->m_pNative->window, w->m_pNative->context);
     SDL_GL_SetSwapInterval(0);  // the frame limiter paces the loop
 
     w->m_pDevice = std::make_unique<Device>();
     std::string deviceError;
     if (!w->m_pDevice->Init(width, height, &deviceError))
         return fail("the drawing device cannot be created: " + deviceError);
-    if (!hidden) SDL_RaiseWindow(w->m_pWindow);
+    if (!hidden) SDL_RaiseWindow(w->m_pNative->window);
     return w;
 }
 
@@ -62,9 +72,9 @@ Window* Window::Get() { return g_pWindow; }
 
 Window::~Window() {
     m_pDevice.reset();  // its GL objects go while the context is current
-    if (m_Context) SDL_GL_DeleteContext(m_Context);
-    if (m_pWindow) {
-        SDL_DestroyWindow(m_pWindow);
+    if (m_pNative->context) SDL_GL_DeleteContext(m_pNative->context);
+    if (m_pNative->window) {
+        SDL_DestroyWindow(m_pNative->window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     if (g_pWindow == this) g_pWindow = nullptr;
@@ -72,14 +82,16 @@ Window::~Window() {
 
 void Window::SetTitle(const std::wstring& title) {
     std::string utf8 = WideToUtf8(title);
-    SDL_SetWindowTitle(m_pWindow, utf8.c_str());
+    SDL_SetWindowTitle(m_pNative->window, utf8.c_str());
 }
 
-std::wstring Window::GetTitle() const { return Utf8ToWide(SDL_GetWindowTitle(m_pWindow)); }
+void Window::SetSize(int width, int height) { SDL_SetWindowSize(m_pNative->window, width, height); }
+
+std::wstring Window::GetTitle() const { return Utf8ToWide(SDL_GetWindowTitle(m_pNative->window)); }
 
 Window::Placement Window::GetPlacement() const {
     int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(m_pWindow, &dw, &dh);
+    SDL_GL_GetDrawableSize(m_pNative->window, &dw, &dh);
     int scale = 1;
     if (m_Width > 0 && m_Height > 0) {
         int sx = dw / m_Width, sy = dh / m_Height;
@@ -91,8 +103,8 @@ Window::Placement Window::GetPlacement() const {
 
 void Window::WindowToLogical(int windowX, int windowY, int* logicalX, int* logicalY) const {
     int ww = 0, wh = 0, dw = 0, dh = 0;
-    SDL_GetWindowSize(m_pWindow, &ww, &wh);
-    SDL_GL_GetDrawableSize(m_pWindow, &dw, &dh);
+    SDL_GetWindowSize(m_pNative->window, &ww, &wh);
+    SDL_GL_GetDrawableSize(m_pNative->window, &dw, &dh);
     // Window points to drawable pixels (they differ on high-density displays).
     long long px = ww > 0 ? static_cast<long long>(windowX) * dw / ww : windowX;
     long long py = wh > 0 ? static_cast<long long>(windowY) * dh / wh : windowY;
@@ -104,7 +116,7 @@ void Window::WindowToLogical(int windowX, int windowY, int* logicalX, int* logic
 
 void Window::Present() {
     int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(m_pWindow, &dw, &dh);
+    SDL_GL_GetDrawableSize(m_pNative->window, &dw, &dh);
     Placement p = GetPlacement();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, dw, dh);
@@ -116,7 +128,7 @@ void Window::Present() {
     int top = dh - p.y;
     glBlitFramebuffer(0, 0, m_Width, m_Height, p.x, top, p.x + m_Width * p.scale, top - m_Height * p.scale,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    SDL_GL_SwapWindow(m_pWindow);
+    SDL_GL_SwapWindow(m_pNative->window);
     glBindFramebuffer(GL_FRAMEBUFFER, m_pDevice->GetTargetFramebuffer());
     glViewport(0, 0, m_Width, m_Height);
 }

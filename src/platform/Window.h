@@ -1,10 +1,9 @@
 #pragma once
-// The program's window: an SDL window with an OpenGL 3.3 core context and the drawing device.
+// The program's window: a window of the desktop with an OpenGL 3.3 core context and the drawing
+// device (SDL underneath).
 // The device draws into its offscreen target of the logical screen size; Present shows that
 // target in the window scaled by the largest whole factor that fits (at least 1), centred, with
 // black bars around it. The window may be resized.
-#include <SDL.h>
-
 #include <memory>
 #include <string>
 
@@ -27,11 +26,12 @@ public:
     Window& operator=(const Window&) = delete;
 
     Device& GetDevice() { return *m_pDevice; }
-    SDL_Window* GetSdlWindow() const { return m_pWindow; }
     int GetLogicalWidth() const { return m_Width; }
     int GetLogicalHeight() const { return m_Height; }
 
     void SetTitle(const std::wstring& title);
+    // The window's size in window coordinates (the user may also resize it).
+    void SetSize(int width, int height);
     std::wstring GetTitle() const;
 
     // Shows the target in the window and swaps buffers.
@@ -47,11 +47,14 @@ public:
     // Positions on the black bars map outside 0..width-1 / 0..height-1.
     void WindowToLogical(int windowX, int windowY, int* logicalX, int* logicalY) const;
 
-private:
-    Window() = default;
+    // The desktop's window and its GL context, known only inside the platform layer.
+    struct Native;
+    const Native& GetNative() const { return *m_pNative; }
 
-    SDL_Window* m_pWindow = nullptr;
-    SDL_GLContext m_Context = nullptr;
+private:
+    Window();
+
+    std::unique_ptr<Native> m_pNative;
     std::unique_ptr<Device> m_pDevice;
     int m_Width = 0, m_Height = 0;
 };

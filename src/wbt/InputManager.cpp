@@ -3,9 +3,6 @@
 #include <cstring>
 #include <sstream>
 
-#include "app/WinMain.h"
-
-#include "platform/Events.h"
 #include "vok/system/AssertReport.h"
 #include "vok/system/DebugWindow.h"
 #include "vok/system/SystemOffer.h"
@@ -17,21 +14,8 @@ namespace {
 
 constexpr size_t EVENTS_PER_FRAME = 256;
 
-// Mouse buttons in the order the program counts them: 0 left, 1 right, 2 middle, then the
-// side buttons. -1 for a button beyond the eighth.
-int MouseButtonIndex(Uint8 sdlButton) {
-    switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: break;
-    }
-    if (sdlButton >= SDL_BUTTON_X1 && sdlButton <= 8) return sdlButton - 1;
-    return -1;
-}
-
-// SDL's axis range -32768..32767 onto -1000..1000, full deflection exactly at either end.
-std::int32_t ScaleAxis(Sint16 value) {
+// The pad's axis range -32768..32767 onto -1000..1000, full deflection exactly at either end.
+std::int32_t ScaleAxis(int value) {
     const int v = value;
     return (v < 0) ? (v * 1000) / 32768 : (v * 1000) / 32767;
 }
@@ -48,7 +32,6 @@ InputManager::InputManager()
       m_ThresholdX(1000),
       m_ThresholdY(1000),
       m_Hwnd(nullptr),
-      m_Hinstance(nullptr),
       m_ListenerHandle(0),
       m_JoystickReady(false),
       m_CursorInside(false),
@@ -65,56 +48,47 @@ InputManager::InputManager()
 
 InputManager::~InputManager() { Release(); }
 
-std::int32_t InputManager::Init(void* hInstance, SDL_Window* hWnd) {
-    m_Hinstance = hInstance;
+std::int32_t InputManager::Init(Platform::Window* hWnd) {
     m_Hwnd = hWnd;
     std::int32_t result = 0;
 
     // Keyboard and mouse arrive through the event stream; without it they stay silent, but the
     // pads are still set up.
-    if (!SDL_WasInit(SDL_INIT_EVENTS)) result = INPUT_E_FAIL;
+    if (!Platform::EventsStarted()) result = INPUT_E_FAIL;
     if (m_ListenerHandle == 0)
-        m_ListenerHandle = Platform::AddEventListener([this](const SDL_Event& e) { OnEvent(e); });
+        m_ListenerHandle = Platform::AddEventListener([this](const Platform::InputEvent& e) { OnEvent(e); });
     // An input method would swallow key presses while it composes.
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
-    if (m_Hwnd && SDL_GetMouseFocus() == m_Hwnd) {
-        m_CursorInside = true;
-        SDL_GetMouseState(&m_CursorWindowX, &m_CursorWindowY);
-    }
+    Platform::SetTextInput(false);
+    if (Platform::CursorOverWindow(m_Hwnd, m_CursorWindowX, m_CursorWindowY)) m_CursorInside = true;
     m_MousePos = {m_CursorWindowX, m_CursorWindowY};
     Platform::WindowToLogical(m_Hwnd, m_MousePos.x, m_MousePos.y);
 
     // Pads: whether the window has focus is the logical layer's business.
     if (!m_JoystickReady) {
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return INPUT_E_FAIL;
+        if (!Platform::StartPads()) return INPUT_E_FAIL;
         m_JoystickReady = true;
     }
     OpenAttachedJoysticks();
     return result;
 }
 
-void InputManager::OnEvent(const SDL_Event& event) {
+void InputManager::OnEvent(const Platform::InputEvent& event) {
+    using Type = Platform::InputEvent::Type;
     switch (event.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: m_KeyboardEvents.push_back(event); break;
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEWHEEL: m_MouseEvents.push_back(event); break;
-        case SDL_JOYAXISMOTION:
-        case SDL_JOYBUTTONDOWN:
-        case SDL_JOYBUTTONUP:
-        case SDL_JOYDEVICEADDED:
-        case SDL_JOYDEVICEREMOVED: m_JoystickEvents.push_back(event); break;
-        case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST: m_KeyboardEvents.push_back(event); break;
-                case SDL_WINDOWEVENT_ENTER:
-                case SDL_WINDOWEVENT_LEAVE: m_MouseEvents.push_back(event); break;
-                default: break;
-            }
-            break;
+        case Type::KeyDown:
+        case Type::KeyUp:
+        case Type::FocusLost: m_KeyboardEvents.push_back(event); break;
+        case Type::MouseMotion:
+        case Type::MouseButtonDown:
+        case Type::MouseButtonUp:
+        case Type::MouseWheel:
+        case Type::MouseEnter:
+        case Type::MouseLeave: m_MouseEvents.push_back(event); break;
+        case Type::PadAxis:
+        case Type::PadButtonDown:
+        case Type::PadButtonUp:
+        case Type::PadAdded:
+        case Type::PadRemoved: m_JoystickEvents.push_back(event); break;
         default: break;
     }
 }
@@ -128,15 +102,15 @@ std::int32_t InputManager::Update() {
 }
 
 std::int32_t InputManager::UpdateKeyboard() {
-    for (const SDL_Event& e : m_KeyboardEvents) {
-        if (e.type == SDL_WINDOWEVENT) {
+    using Type = Platform::InputEvent::Type;
+    for (const Platform::InputEvent& e : m_KeyboardEvents) {
+        if (e.type == Type::FocusLost) {
             // Keys let go while another window has the focus never report their release.
             std::memset(m_aKey, 0, sizeof m_aKey);
             continue;
         }
-        if (e.type == SDL_KEYDOWN && e.key.repeat) continue;
-        const std::uint8_t code = Platform::ScanCodeFromSdl(e.key.keysym.scancode);
-        if (code != 0) m_aKey[code] = (e.type == SDL_KEYDOWN) ? 1 : 0;
+        if (e.type == Type::KeyDown && e.repeat) continue;
+        if (e.scanCode != 0) m_aKey[e.scanCode] = (e.type == Type::KeyDown) ? 1 : 0;
     }
     m_KeyboardEvents.clear();
     return 0;
@@ -147,28 +121,22 @@ std::int32_t InputManager::UpdateMouse() {
     m_MouseMoveX = 0;
     m_MouseMoveY = 0;
     m_MouseWheel = 0;
-    for (const SDL_Event& e : m_MouseEvents) {
+    using Type = Platform::InputEvent::Type;
+    for (const Platform::InputEvent& e : m_MouseEvents) {
         switch (e.type) {
-            case SDL_MOUSEMOTION:
-                m_CursorWindowX = e.motion.x;
-                m_CursorWindowY = e.motion.y;
-                m_MouseMoveX += e.motion.xrel;
-                m_MouseMoveY += e.motion.yrel;
+            case Type::MouseMotion:
+                m_CursorWindowX = e.x;
+                m_CursorWindowY = e.y;
+                m_MouseMoveX += e.dx;
+                m_MouseMoveY += e.dy;
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                const int index = MouseButtonIndex(e.button.button);
-                if (index >= 0) m_aMouseButton[index] = (e.type == SDL_MOUSEBUTTONDOWN) ? 1 : 0;
+            case Type::MouseButtonDown:
+            case Type::MouseButtonUp:
+                if (e.button >= 0 && e.button < 8) m_aMouseButton[e.button] = (e.type == Type::MouseButtonDown) ? 1 : 0;
                 break;
-            }
-            case SDL_MOUSEWHEEL: {
-                const int notches = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) ? -e.wheel.y : e.wheel.y;
-                m_MouseWheel += notches * 120;
-                break;
-            }
-            case SDL_WINDOWEVENT:
-                m_CursorInside = (e.window.event == SDL_WINDOWEVENT_ENTER);
-                break;
+            case Type::MouseWheel: m_MouseWheel += e.wheel * 120; break;
+            case Type::MouseEnter: m_CursorInside = true; break;
+            case Type::MouseLeave: m_CursorInside = false; break;
             default: break;
         }
     }
@@ -182,28 +150,29 @@ std::int32_t InputManager::UpdateMouse() {
 }
 
 std::int32_t InputManager::UpdateJoystick() {
-    for (const SDL_Event& e : m_JoystickEvents) {
+    using Type = Platform::InputEvent::Type;
+    for (const Platform::InputEvent& e : m_JoystickEvents) {
         switch (e.type) {
-            case SDL_JOYDEVICEADDED: OpenAttachedJoysticks(); break;
-            case SDL_JOYDEVICEREMOVED: {
-                const int slot = FindJoystickSlot(e.jdevice.which);
+            case Type::PadAdded: OpenAttachedJoysticks(); break;
+            case Type::PadRemoved: {
+                const int slot = FindJoystickSlot(e.pad);
                 if (slot < 0) break;
                 CloseJoystick(static_cast<unsigned int>(slot));
                 OpenAttachedJoysticks();  // a pad left out for want of room takes the place
                 break;
             }
-            case SDL_JOYAXISMOTION: {
-                const int slot = FindJoystickSlot(e.jaxis.which);
+            case Type::PadAxis: {
+                const int slot = FindJoystickSlot(e.pad);
                 if (slot < 0) break;
-                if (e.jaxis.axis == 0) m_aPadData[slot].x = ScaleAxis(e.jaxis.value);
-                if (e.jaxis.axis == 1) m_aPadData[slot].y = ScaleAxis(e.jaxis.value);
+                if (e.axis == 0) m_aPadData[slot].x = ScaleAxis(e.value);
+                if (e.axis == 1) m_aPadData[slot].y = ScaleAxis(e.value);
                 break;
             }
-            case SDL_JOYBUTTONDOWN:
-            case SDL_JOYBUTTONUP: {
-                const int slot = FindJoystickSlot(e.jbutton.which);
-                if (slot < 0 || e.jbutton.button >= 32) break;
-                m_aPadData[slot].buttons[e.jbutton.button] = (e.type == SDL_JOYBUTTONDOWN) ? 1 : 0;
+            case Type::PadButtonDown:
+            case Type::PadButtonUp: {
+                const int slot = FindJoystickSlot(e.pad);
+                if (slot < 0 || e.button < 0 || e.button >= 32) break;
+                m_aPadData[slot].buttons[e.button] = (e.type == Type::PadButtonDown) ? 1 : 0;
                 break;
             }
             default: break;
@@ -238,7 +207,7 @@ std::int32_t InputManager::Release() {
     }
     while (m_JoyCount > 0) CloseJoystick(m_JoyCount - 1);
     if (m_JoystickReady) {
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        Platform::StopPads();
         m_JoystickReady = false;
     }
     m_KeyboardEvents.clear();
@@ -249,10 +218,10 @@ std::int32_t InputManager::Release() {
 
 void InputManager::OpenAttachedJoysticks() {
     if (!m_JoystickReady) return;
-    const int attached = SDL_NumJoysticks();
+    const int attached = Platform::AttachedPadCount();
     for (int i = 0; i < attached && m_JoyCount < MAX_JOYSTICK; ++i) {
-        if (FindJoystickSlot(SDL_JoystickGetDeviceInstanceID(i)) >= 0) continue;
-        SDL_Joystick* joystick = SDL_JoystickOpen(i);
+        if (FindJoystickSlot(Platform::AttachedPadId(i)) >= 0) continue;
+        Platform::Pad* joystick = Platform::OpenPad(i);
         if (!joystick) continue;  // a pad that cannot be opened is left out
         m_apJoystick[m_JoyCount] = joystick;
         std::memset(&m_aPadData[m_JoyCount], 0, sizeof(PadData));
@@ -261,7 +230,7 @@ void InputManager::OpenAttachedJoysticks() {
 }
 
 void InputManager::CloseJoystick(unsigned int slot) {
-    SDL_JoystickClose(m_apJoystick[slot]);
+    Platform::ClosePad(m_apJoystick[slot]);
     // The pads behind it move up one place, so pad n is always the n-th attached pad.
     for (unsigned int i = slot; i + 1 < m_JoyCount; ++i) {
         m_apJoystick[i] = m_apJoystick[i + 1];
@@ -272,10 +241,10 @@ void InputManager::CloseJoystick(unsigned int slot) {
     std::memset(&m_aPadData[m_JoyCount], 0, sizeof(PadData));
 }
 
-int InputManager::FindJoystickSlot(SDL_JoystickID id) const {
+int InputManager::FindJoystickSlot(int id) const {
     if (id < 0) return -1;
     for (unsigned int i = 0; i < m_JoyCount; ++i)
-        if (SDL_JoystickInstanceID(m_apJoystick[i]) == id) return static_cast<int>(i);
+        if (Platform::PadId(m_apJoystick[i]) == id) return static_cast<int>(i);
     return -1;
 }
 
@@ -283,7 +252,7 @@ void InputManager::UnitTestInit() {
     VOK_ASSERT_TEXT(g_pInputManTest == nullptr, "g_pInputManTest==NULL");
     g_pInputManTest = new InputManager();
     Vok::SystemOffer* system = Vok::SystemOffer::Get();
-    g_pInputManTest->Init(system->GetHinstance(), system->GetHwnd());
+    g_pInputManTest->Init(system->GetHwnd());
 }
 
 void InputManager::UnitTestProc() {

@@ -1,12 +1,11 @@
 #pragma once
 // Keyboard, mouse and game pads: the raw state of the current frame, built from the frame's
 // events in the order they arrived.
-#include <SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/Events.h"
 #include "platform/Input.h"
 
 // Result of a device update that failed.
@@ -37,7 +36,7 @@ public:
 
     // Starts listening to the window's events and opens the game pads attached now.
     // 0, or a negative code when a device could not be set up (the others still are).
-    std::int32_t Init(void* hInstance, SDL_Window* hWnd);
+    std::int32_t Init(Platform::Window* hWnd);
 
     // Mouse, keyboard, then pads. 0, or INPUT_E_FAIL when a device update failed.
     std::int32_t Update();
@@ -53,7 +52,7 @@ public:
     // Stops listening and closes every pad. A second call does nothing. Returns 0.
     std::int32_t Release();
 
-    SDL_Window* GetHwnd() const { return m_Hwnd; }
+    Platform::Window* GetHwnd() const { return m_Hwnd; }
 
     // The input test scene's own instance, g_pInputManTest: made and set up, read, and its
     // state printed on the screen.
@@ -72,30 +71,29 @@ public:
     std::uint8_t m_aMouseButtonOld[8];  // m_aMouseButton as it stood before this frame's events
 
 private:
-    void OnEvent(const SDL_Event& event);
+    void OnEvent(const Platform::InputEvent& event);
     void OpenAttachedJoysticks();
     void CloseJoystick(unsigned int slot);
-    int FindJoystickSlot(SDL_JoystickID id) const;
+    int FindJoystickSlot(int id) const;
 
     unsigned int m_JoyCount;
     PadData m_aPadData[MAX_JOYSTICK];
-    SDL_Joystick* m_apJoystick[MAX_JOYSTICK];
+    Platform::Pad* m_apJoystick[MAX_JOYSTICK];
     std::int32_t m_ThresholdX;
     std::int32_t m_ThresholdY;
-    SDL_Window* m_Hwnd;
-    void* m_Hinstance;
+    Platform::Window* m_Hwnd;
 
     int m_ListenerHandle;     // 0 while not listening
-    bool m_JoystickReady;     // the joystick subsystem is held by this instance
+    bool m_JoystickReady;     // the pads are started for this instance
     bool m_CursorInside;      // the cursor is over the window (or captured by it)
     int m_CursorWindowX;      // last cursor position in window coordinates
     int m_CursorWindowY;
 
     // This frame's events, by device, in arrival order. Grown when a frame brings more events
     // than they hold, so none is ever dropped.
-    std::vector<SDL_Event> m_KeyboardEvents;
-    std::vector<SDL_Event> m_MouseEvents;
-    std::vector<SDL_Event> m_JoystickEvents;
+    std::vector<Platform::InputEvent> m_KeyboardEvents;
+    std::vector<Platform::InputEvent> m_MouseEvents;
+    std::vector<Platform::InputEvent> m_JoystickEvents;
 };
 
 extern InputManager* g_pInputMan;

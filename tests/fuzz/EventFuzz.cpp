@@ -15,6 +15,7 @@
 
 #include "FuzzAssertReport.h"
 #include "vok/game/Event.h"
+#include "vok/system/DebugWindow.h"
 
 namespace {
 
@@ -41,6 +42,22 @@ void Input(const std::vector<std::wstring>& n, const std::vector<std::wstring>& 
     Vok::Event::GetEventData().waitState = 1;
 }
 
+// The debug line list is filled with this before every frame, so that each line the interpreter
+// hands over in the frame is told apart (the list keeps the last lines only).
+const wchar_t* const UNTOUCHED = L"\x01";
+
+void FillDebugList() {
+    for (int i = 0; i < Vok::MAX_LIST; ++i) Vok::DebugWindow::Get().AddList(UNTOUCHED);
+}
+
+// Every line the interpreter hands to the debug list is one whole line.
+void CheckDebugList() {
+    for (const std::wstring& line : Vok::DebugWindow::Get().GetList()) {
+        if (line == UNTOUCHED) continue;
+        if (line.empty() || line.back() != L'\n' || line.find(L'\n') != line.size() - 1) std::abort();
+    }
+}
+
 void RunScript() {
     auto event = std::make_unique<Vok::Event>(L"data\\fuzz.txt");
     event->m_pGetValueFunction = GetValue;
@@ -49,7 +66,9 @@ void RunScript() {
     event->SetEvent(L"input", Input);
     for (g_Frame = 0; g_Frame < FRAMES && !event->IsEnd(); ++g_Frame) {
         if (g_Frame % 2 == 0) event->m_Data.waitState = 2;  // a decision, every other frame
+        FillDebugList();
         event->Proc();
+        CheckDebugList();
         if (Vok::Event::m_pCallbackTarget != nullptr) std::abort();  // the running event leaked out
     }
 }
@@ -58,6 +77,8 @@ void RunScript() {
 
 // The scripts are written into HOROMEKI_FUZZ_DIR, or a fresh folder below /tmp.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    InstallFuzzFatalReport();
+    Vok::DebugWindow::Create();
     const char* dir = std::getenv("HOROMEKI_FUZZ_DIR");
     char tmpl[] = "/tmp/horomeki-fuzz-XXXXXX";
     if (!dir && !(dir = mkdtemp(tmpl))) std::abort();

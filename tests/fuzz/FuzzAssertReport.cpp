@@ -1,14 +1,15 @@
-// The fatal report of the fuzz build (the program's own one is compiled under another name):
-// it throws the entry instead of writing log.txt and ending the process.
+// The fatal report of the fuzz build: the program's report with a handler that throws the entry
+// instead of writing log.txt and ending the process.
 #include "FuzzAssertReport.h"
 
 #include "vok/system/AssertReport.h"
 
-void AssertReport(const char* file, const wchar_t* expression, unsigned int line, const char* function) {
-    (void)file;
-    (void)line;
+namespace {
+
+void ThrowReport(const char*, const wchar_t* expression, unsigned int, const char* function) {
     throw FuzzFatalReport{expression ? expression : L"", function ? function : ""};
 }
 
-bool AppendLog(const std::wstring&) { return true; }
-bool AppendLog(const std::string&) { return true; }
+}  // namespace
+
+void InstallFuzzFatalReport() { SetFatalReportHandler(ThrowReport); }

@@ -73,6 +73,7 @@ void Run(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    InstallFuzzFatalReport();
     // run.sh starts the target in a fresh folder of its own.
     std::filesystem::create_directory("save");
     return 0;

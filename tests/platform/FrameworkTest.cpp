@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,6 +6,7 @@
 #include <vector>
 
 #include "platform/Framework.h"
+#include "platform/Input.h"
 
 namespace {
 
@@ -20,8 +22,8 @@ TEST(Framework, CallbacksInTheirOrderAndEscEndsTheLoop) {
     cb.frameWait = [&] { log.push_back("wait"); };
     cb.frameMove = [&](Platform::Device&, double, float) { log.push_back("move"); };
     cb.frameRender = [&](Platform::Device&, double, float) { log.push_back("render"); };
-    cb.keyboard = [&](SDL_Keycode key, bool down, bool) {
-        if (key == SDLK_ESCAPE && down) log.push_back("esc");
+    cb.keyboard = [&](std::uint8_t key, bool down, bool) {
+        if (key == DIK_ESCAPE && down) log.push_back("esc");
     };
     cb.init = [&] { log.push_back("init"); };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/SdlBridge.h"
 #include "support/GlContext.h"
 
 namespace {
@@ -19,9 +20,9 @@ TEST(Window, TargetIsScaledByAWholeFactorAndCentred) {
         {300, 200, -170, -140, 1},  // never below 1: cut off, centred
     };
     for (const Case& c : cases) {
-        SDL_SetWindowSize(w.GetSdlWindow(), c.width, c.height);
+        w.SetSize(c.width, c.height);
         int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(w.GetSdlWindow(), &dw, &dh);
+        SDL_GL_GetDrawableSize(Platform::SdlWindowOf(&w), &dw, &dh);
         if (dw != c.width || dh != c.height) GTEST_SKIP() << "the video driver keeps the window size";
         Platform::Window::Placement p = w.GetPlacement();
         EXPECT_EQ(p.x, c.x) << c.width << "x" << c.height;

@@ -7,30 +7,31 @@
 #include <string>
 #include <vector>
 
-#include "app/WinMain.h"
 #include "platform/Events.h"
+#include "platform/Input.h"
 #include "platform/TextFont.h"
 #include "support/GlContext.h"
 #include "support/TestSupport.h"
 #include "vok/system/Controller.h"
+#include "vok/system/SystemOffer.h"
 
 namespace {
 
-// Events go through SDL's own queue and the frame loop's pump, as in the program.
+// The window's events reach the input manager as the frame loop gives them: keyboard and mouse
+// events are handed to every listener here; the pads are virtual pads of the platform, whose
+// events the frame's pump brings.
 class InputManagerTest : public ::testing::Test {
 protected:
+    using Type = Platform::InputEvent::Type;
+
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-        m_pWindow = SDL_CreateWindow("test", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(m_pWindow, nullptr) << SDL_GetError();
+        ASSERT_TRUE(Platform::StartPads());
         Platform::SetForceActive(true);
     }
     void TearDown() override {
         m_Input.Release();
-        for (int id : m_Virtual) SDL_JoystickDetachVirtual(DeviceIndex(id));
-        if (m_pWindow) SDL_DestroyWindow(m_pWindow);
-        SDL_Quit();
+        for (int id : m_Virtual) Platform::DetachVirtualPad(id);
+        Platform::StopPads();
         Platform::SetForceActive(false);
     }
 
@@ -40,68 +41,53 @@ protected:
     }
     void Frame() { Frame(m_Input); }
 
-    static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
-    static void Key(SDL_Scancode code, bool down, bool repeat = false) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat ? 1 : 0;
-        e.key.keysym.scancode = code;
-        Push(e);
+    static void Send(Type type, void (*fill)(Platform::InputEvent&) = nullptr) {
+        Platform::InputEvent e;
+        e.type = type;
+        if (fill) fill(e);
+        Platform::DispatchEvent(e);
     }
-    static void Motion(int x, int y, int xrel = 0, int yrel = 0) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.xrel = xrel;
-        e.motion.yrel = yrel;
-        Push(e);
+    static void Key(std::uint8_t scanCode, bool down, bool repeat = false) {
+        Platform::InputEvent e;
+        e.type = down ? Type::KeyDown : Type::KeyUp;
+        e.scanCode = scanCode;
+        e.repeat = repeat;
+        Platform::DispatchEvent(e);
     }
-    static void Wheel(int y, bool flipped = false) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.y = y;
-        e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
-        Push(e);
+    static void Motion(int x, int y, int dx = 0, int dy = 0) {
+        Platform::InputEvent e;
+        e.type = Type::MouseMotion;
+        e.x = x;
+        e.y = y;
+        e.dx = dx;
+        e.dy = dy;
+        Platform::DispatchEvent(e);
     }
-    static void Button(Uint8 button, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = button;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        Push(e);
+    static void Wheel(int notches) {
+        Platform::InputEvent e;
+        e.type = Type::MouseWheel;
+        e.wheel = notches;
+        Platform::DispatchEvent(e);
     }
-    static void Window(Uint8 what) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = what;
-        Push(e);
+    // 0 left, 1 right, 2 middle, 3.. the side buttons, -1 a button beyond the eighth.
+    static void Button(int button, bool down) {
+        Platform::InputEvent e;
+        e.type = down ? Type::MouseButtonDown : Type::MouseButtonUp;
+        e.button = button;
+        Platform::DispatchEvent(e);
     }
 
     // A virtual pad with two axes and 32 buttons; returns its instance id.
     int AttachPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = 2;
-        desc.nbuttons = 32;
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        const int id = SDL_JoystickGetDeviceInstanceID(index);
+        const int id = Platform::AttachVirtualPad(2, 32);
+        EXPECT_GE(id, 0);
         m_Virtual.push_back(id);
         return id;
     }
-    static int DeviceIndex(int id) {
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id) return i;
-        return -1;
-    }
     void DetachPad(int id) {
-        SDL_JoystickDetachVirtual(DeviceIndex(id));
+        Platform::DetachVirtualPad(id);
         std::erase(m_Virtual, id);
     }
-    static SDL_Joystick* Pad(int id) { return SDL_JoystickFromInstanceID(id); }
 
     int KeysDown() const {
         int n = 0;
@@ -109,82 +95,47 @@ protected:
         return n;
     }
 
-    SDL_Window* m_pWindow = nullptr;
     InputManager m_Input;
     std::vector<int> m_Virtual;
 };
 
-TEST(ScanCodeTable, KeysOfTheDefaultMapsAndTheEditorLandOnTheirScanCodes) {
-    const struct {
-        SDL_Scancode sdl;
-        std::uint8_t dik;
-    } cases[] = {
-        {SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_W, 0x11},      {SDL_SCANCODE_UP, 0xC8},
-        {SDL_SCANCODE_DOWN, 0xD0},   {SDL_SCANCODE_LEFT, 0xCB},   {SDL_SCANCODE_RIGHT, 0xCD},
-        {SDL_SCANCODE_Z, 0x2C},      {SDL_SCANCODE_X, 0x2D},      {SDL_SCANCODE_S, 0x1F},
-        {SDL_SCANCODE_A, 0x1E},      {SDL_SCANCODE_COMMA, 0x33},  {SDL_SCANCODE_PERIOD, 0x34},
-        {SDL_SCANCODE_G, 0x22},      {SDL_SCANCODE_N, 0x31},      {SDL_SCANCODE_E, 0x12},
-        {SDL_SCANCODE_R, 0x13},      {SDL_SCANCODE_C, 0x2E},      {SDL_SCANCODE_I, 0x17},
-        {SDL_SCANCODE_LCTRL, 0x1D},  {SDL_SCANCODE_F6, 0x40},     {SDL_SCANCODE_ESCAPE, 0x01},
-        // Japanese keys: ro, katakana/hiragana, yen, henkan, muhenkan, half/full width.
-        {SDL_SCANCODE_INTERNATIONAL1, 0x73}, {SDL_SCANCODE_INTERNATIONAL2, 0x70},
-        {SDL_SCANCODE_INTERNATIONAL3, 0x7D}, {SDL_SCANCODE_INTERNATIONAL4, 0x79},
-        {SDL_SCANCODE_INTERNATIONAL5, 0x7B}, {SDL_SCANCODE_GRAVE, 0x29},
-        {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_RCTRL, 0x9D}, {SDL_SCANCODE_RALT, 0xB8},
-    };
-    for (const auto& c : cases) EXPECT_EQ(Platform::ScanCodeFromSdl(c.sdl), c.dik) << SDL_GetScancodeName(c.sdl);
-    EXPECT_EQ(Platform::ScanCodeFromSdl(SDL_SCANCODE_UNKNOWN), 0);
-    EXPECT_EQ(Platform::ScanCodeFromSdl(SDL_SCANCODE_APP1), 0);
-    EXPECT_EQ(Platform::ScanCodeFromSdl(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES + 5)), 0);
-
-    // Every letter, digit and function key has its own scan code.
-    std::vector<int> seen(256, 0);
-    for (int s = SDL_SCANCODE_A; s <= SDL_SCANCODE_F12; ++s) {
-        if (s == SDL_SCANCODE_NONUSHASH) continue;  // the ISO key at the backslash position
-        const std::uint8_t dik = Platform::ScanCodeFromSdl(static_cast<SDL_Scancode>(s));
-        EXPECT_NE(dik, 0) << SDL_GetScancodeName(static_cast<SDL_Scancode>(s));
-        EXPECT_EQ(seen[dik]++, 0) << SDL_GetScancodeName(static_cast<SDL_Scancode>(s));
-    }
-}
-
 TEST_F(InputManagerTest, KeysFollowTheirEventsInOrder) {
-    ASSERT_EQ(m_Input.Init(nullptr, m_pWindow), 0);
-    Key(SDL_SCANCODE_Z, true);
-    Key(SDL_SCANCODE_F6, true);
+    ASSERT_EQ(m_Input.Init(nullptr), 0);
+    Key(DIK_Z, true);
+    Key(DIK_F6, true);
     Frame();
     EXPECT_EQ(m_Input.m_aKey[DIK_Z], 1);
     EXPECT_EQ(m_Input.m_aKey[DIK_F6], 1);
     EXPECT_EQ(KeysDown(), 2);
 
     // Pressed and released within one frame: the last event wins.
-    Key(SDL_SCANCODE_RETURN, true);
-    Key(SDL_SCANCODE_RETURN, false);
-    Key(SDL_SCANCODE_F6, false);
+    Key(DIK_RETURN, true);
+    Key(DIK_RETURN, false);
+    Key(DIK_F6, false);
     Frame();
     EXPECT_EQ(m_Input.m_aKey[DIK_RETURN], 0);
     EXPECT_EQ(KeysDown(), 1);
 
     // A key without a scan code never writes index 0.
-    Key(SDL_SCANCODE_APP1, true);
-    Key(SDL_SCANCODE_UNKNOWN, true);
+    Key(0, true);
     Frame();
     EXPECT_EQ(m_Input.m_aKey[0], 0);
     EXPECT_EQ(KeysDown(), 1);
 
     // Focus lost: keys let go meanwhile are not stuck down; a repeat does not bring them back.
-    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Send(Type::FocusLost);
     Frame();
     EXPECT_EQ(KeysDown(), 0);
-    Key(SDL_SCANCODE_Z, true, true);
+    Key(DIK_Z, true, true);
     Frame();
     EXPECT_EQ(KeysDown(), 0);
 }
 
 TEST_F(InputManagerTest, NoEventIsDroppedInABusyFrame) {
-    ASSERT_EQ(m_Input.Init(nullptr, m_pWindow), 0);
+    ASSERT_EQ(m_Input.Init(nullptr), 0);
     // Far more events than one frame's buffer holds; the last one of each key decides.
-    for (int i = 0; i < 400; ++i) Key((i % 2) ? SDL_SCANCODE_A : SDL_SCANCODE_S, (i / 2) % 2 == 0);
-    Key(SDL_SCANCODE_N, true);
+    for (int i = 0; i < 400; ++i) Key((i % 2) ? DIK_A : DIK_S, (i / 2) % 2 == 0);
+    Key(DIK_N, true);
     Frame();
     EXPECT_EQ(m_Input.m_aKey[DIK_A], 0);
     EXPECT_EQ(m_Input.m_aKey[DIK_S], 0);
@@ -206,14 +157,14 @@ TEST(InputManagerWindow, MouseOnTheLogicalScreenOfTheScaledWindow) {
     REQUIRE_GL(gl);
     Platform::SetForceActive(true);
     InputManager input;
-    input.Init(nullptr, gl.Window().GetSdlWindow());
+    input.Init(&gl.Window());
     for (const Case& c : cases) {
-        SDL_SetWindowSize(gl.Window().GetSdlWindow(), c.windowW, c.windowH);
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = c.x;
-        e.motion.y = c.y;
-        SDL_PushEvent(&e);
+        gl.Window().SetSize(c.windowW, c.windowH);
+        Platform::InputEvent e;
+        e.type = Platform::InputEvent::Type::MouseMotion;
+        e.x = c.x;
+        e.y = c.y;
+        Platform::DispatchEvent(e);
         Platform::PumpEvents();
         input.Update();
         EXPECT_EQ(input.m_MousePos.x, c.logicalX) << c.windowW << " " << c.x;
@@ -223,12 +174,12 @@ TEST(InputManagerWindow, MouseOnTheLogicalScreenOfTheScaledWindow) {
 }
 
 TEST_F(InputManagerTest, MouseMotionWheelAndButtons) {
-    ASSERT_EQ(m_Input.Init(nullptr, m_pWindow), 0);
+    ASSERT_EQ(m_Input.Init(nullptr), 0);
     Motion(10, 10, 3, -1);
     Motion(14, 12, 4, 2);
     Wheel(1);
     Wheel(1);
-    Button(SDL_BUTTON_LEFT, true);
+    Button(0, true);
     Frame();
     EXPECT_EQ(m_Input.m_MouseMoveX, 7);
     EXPECT_EQ(m_Input.m_MouseMoveY, 1);
@@ -243,11 +194,12 @@ TEST_F(InputManagerTest, MouseMotionWheelAndButtons) {
     EXPECT_EQ(m_Input.m_aMouseButtonOld[0], 1);
     EXPECT_EQ(m_Input.m_MousePos.x, 14);
 
-    Wheel(1, true);
-    Button(SDL_BUTTON_LEFT, false);
-    Button(SDL_BUTTON_RIGHT, true);
-    Button(SDL_BUTTON_MIDDLE, true);
-    Button(SDL_BUTTON_X1, true);
+    Wheel(-1);
+    Button(0, false);
+    Button(1, true);
+    Button(2, true);
+    Button(3, true);
+    Button(-1, true);  // beyond the eighth: not read
     Frame();
     EXPECT_EQ(m_Input.m_MouseWheel, -120);
     const std::uint8_t expected[8] = {0, 1, 1, 1, 0, 0, 0, 0};
@@ -256,10 +208,10 @@ TEST_F(InputManagerTest, MouseMotionWheelAndButtons) {
 
 TEST_F(InputManagerTest, EveryLiveInstanceSeesEveryEvent) {
     InputManager second;
-    ASSERT_EQ(m_Input.Init(nullptr, m_pWindow), 0);
-    ASSERT_EQ(second.Init(nullptr, m_pWindow), 0);
-    Key(SDL_SCANCODE_Z, true);
-    Button(SDL_BUTTON_LEFT, true);
+    ASSERT_EQ(m_Input.Init(nullptr), 0);
+    ASSERT_EQ(second.Init(nullptr), 0);
+    Key(DIK_Z, true);
+    Button(0, true);
     Platform::PumpEvents();
     m_Input.Update();
     second.UpdateMouse();
@@ -271,7 +223,7 @@ TEST_F(InputManagerTest, EveryLiveInstanceSeesEveryEvent) {
 
     // A released instance hears nothing more.
     second.Release();
-    Key(SDL_SCANCODE_Z, false);
+    Key(DIK_Z, false);
     Frame();
     second.Update();
     EXPECT_EQ(m_Input.m_aKey[DIK_Z], 0);
@@ -280,12 +232,12 @@ TEST_F(InputManagerTest, EveryLiveInstanceSeesEveryEvent) {
 
 TEST_F(InputManagerTest, PadsAxesButtonsAndDirections) {
     const int id = AttachPad();
-    ASSERT_EQ(m_Input.Init(nullptr, m_pWindow), 0);
+    ASSERT_EQ(m_Input.Init(nullptr), 0);
     ASSERT_EQ(m_Input.GetJoyCount(), 1u);
     EXPECT_EQ(m_Input.GetPadData(1), nullptr);
 
     struct Case {
-        Sint16 x, y;
+        int x, y;
         std::int32_t padX, padY;
         const char* flags;  // up, down, left, right
     };
@@ -294,8 +246,8 @@ TEST_F(InputManagerTest, PadsAxesButtonsAndDirections) {
         {0, -32768, 0, -1000, "1000"}, {0, 32767, 0, 1000, "0100"},   {16384, -16384, 500, -500, "0000"},
     };
     for (const Case& c : cases) {
-        SDL_JoystickSetVirtualAxis(Pad(id), 0, c.x);
-        SDL_JoystickSetVirtualAxis(Pad(id), 1, c.y);
+        Platform::SetVirtualPadAxis(id, 0, c.x);
+        Platform::SetVirtualPadAxis(id, 1, c.y);
         Frame();
         const PadData* pad = m_Input.GetPadData(0);
         ASSERT_NE(pad, nullptr);
@@ -310,19 +262,19 @@ TEST_F(InputManagerTest, PadsAxesButtonsAndDirections) {
         EXPECT_STREQ(flags, c.flags);
     }
 
-    SDL_JoystickSetVirtualButton(Pad(id), 0, SDL_PRESSED);
-    SDL_JoystickSetVirtualButton(Pad(id), 31, SDL_PRESSED);
+    Platform::SetVirtualPadButton(id, 0, true);
+    Platform::SetVirtualPadButton(id, 31, true);
     Frame();
     EXPECT_EQ(m_Input.GetPadData(0)->buttons[0], 1);
     EXPECT_EQ(m_Input.GetPadData(0)->buttons[31], 1);
     EXPECT_EQ(m_Input.GetPadData(0)->buttons[1], 0);
-    SDL_JoystickSetVirtualButton(Pad(id), 0, SDL_RELEASED);
+    Platform::SetVirtualPadButton(id, 0, false);
     Frame();
     EXPECT_EQ(m_Input.GetPadData(0)->buttons[0], 0);
 }
 
 TEST_F(InputManagerTest, PadsPluggedInAndOutWhileRunning) {
-    ASSERT_EQ(m_Input.Init(nullptr, m_pWindow), 0);
+    ASSERT_EQ(m_Input.Init(nullptr), 0);
     EXPECT_EQ(m_Input.GetJoyCount(), 0u);
     EXPECT_EQ(m_Input.GetPadData(0), nullptr);
     Frame();
@@ -331,7 +283,7 @@ TEST_F(InputManagerTest, PadsPluggedInAndOutWhileRunning) {
     const int second = AttachPad();
     Frame();
     ASSERT_EQ(m_Input.GetJoyCount(), 2u);
-    SDL_JoystickSetVirtualButton(Pad(second), 5, SDL_PRESSED);
+    Platform::SetVirtualPadButton(second, 5, true);
     Frame();
     EXPECT_EQ(m_Input.GetPadData(1)->buttons[5], 1);
 
@@ -354,7 +306,7 @@ TEST_F(InputManagerTest, PadsPluggedInAndOutWhileRunning) {
 TEST_F(InputManagerTest, LogicalButtonsFromKeysAndPads) {
     const int pad0 = AttachPad();
     const int pad1 = AttachPad();
-    ASSERT_EQ(m_Input.Init(nullptr, m_pWindow), 0);
+    ASSERT_EQ(m_Input.Init(nullptr), 0);
     g_pInputMan = &m_Input;
     Vok::Controller::Create(4);
     auto frame = [&] {
@@ -364,19 +316,19 @@ TEST_F(InputManagerTest, LogicalButtonsFromKeysAndPads) {
     Vok::Controller& c = *Vok::Controller::Get();
 
     // Pad 0: key W and button 9 of the first pad are both logical button 1.
-    Key(SDL_SCANCODE_W, true);
+    Key(DIK_W, true);
     frame();
     EXPECT_EQ(c.GetButtonState(Vok::BUTTON_W), Vok::ButtonState::Push);
-    Key(SDL_SCANCODE_W, false);
-    SDL_JoystickSetVirtualButton(Pad(pad0), 9, SDL_PRESSED);
+    Key(DIK_W, false);
+    Platform::SetVirtualPadButton(pad0, 9, true);
     frame();
     frame();
     EXPECT_EQ(c.GetButtonState(Vok::BUTTON_W), Vok::ButtonState::Hold);
     EXPECT_EQ(c.GetHoldCount(Vok::BUTTON_W), 2u);
 
     // Pad 1: no buttons, only the directions of the second pad.
-    SDL_JoystickSetVirtualButton(Pad(pad1), 8, SDL_PRESSED);
-    SDL_JoystickSetVirtualAxis(Pad(pad1), 1, -32768);
+    Platform::SetVirtualPadButton(pad1, 8, true);
+    Platform::SetVirtualPadAxis(pad1, 1, -32768);
     frame();
     EXPECT_EQ(c.GetButtonState(Vok::BUTTON_UP, 1), Vok::ButtonState::Push);
     EXPECT_EQ(c.GetButtonState(Vok::BUTTON_RETURN, 1), Vok::ButtonState::Off);
@@ -384,7 +336,7 @@ TEST_F(InputManagerTest, LogicalButtonsFromKeysAndPads) {
 
     // The mouse machine on events: a click inside the window.
     Motion(300, 200);
-    Button(SDL_BUTTON_LEFT, true);
+    Button(0, true);
     frame();
     EXPECT_TRUE(c.IsLMousePush());
     EXPECT_EQ(c.GetMousePos().x, 300);
@@ -394,12 +346,12 @@ TEST_F(InputManagerTest, LogicalButtonsFromKeysAndPads) {
 }
 
 TEST_F(InputManagerTest, DumpLinesWithoutAndWithAPad) {
-    ASSERT_EQ(m_Input.Init(nullptr, m_pWindow), 0);
+    ASSERT_EQ(m_Input.Init(nullptr), 0);
     Motion(12, 34, 5, -6);
     Wheel(-1);
-    Button(SDL_BUTTON_RIGHT, true);
-    Key(SDL_SCANCODE_Z, true);
-    Key(SDL_SCANCODE_F6, true);
+    Button(1, true);
+    Key(DIK_Z, true);
+    Key(DIK_F6, true);
     Frame();
     const std::vector<std::wstring> expected = {
         L"MousePos  X=12 Y=34", L"MouseLPos X=5 Y=-6", L"MouseL Down=0", L"MouseR Down=1",
@@ -411,10 +363,10 @@ TEST_F(InputManagerTest, DumpLinesWithoutAndWithAPad) {
 
     const int id = AttachPad();
     Frame();  // the new pad is opened
-    SDL_JoystickSetVirtualAxis(Pad(id), 0, -32768);
-    SDL_JoystickSetVirtualButton(Pad(id), 0, SDL_PRESSED);
-    SDL_JoystickSetVirtualButton(Pad(id), 10, SDL_PRESSED);
-    SDL_JoystickSetVirtualButton(Pad(id), 31, SDL_PRESSED);
+    Platform::SetVirtualPadAxis(id, 0, -32768);
+    Platform::SetVirtualPadButton(id, 0, true);
+    Platform::SetVirtualPadButton(id, 10, true);
+    Platform::SetVirtualPadButton(id, 31, true);
     Frame();
     const std::vector<std::wstring> lines = m_Input.GetDumpLines();
     ASSERT_EQ(lines.size(), 18u);

@@ -121,7 +121,7 @@ private:
     enum class Mode { Run, Scan };
     struct StepState;
 
-    // Hands a line read from the script to the debug line list (EventDebugList.cpp).
+    // Hands a line read from the script to the debug line list (nothing while the list does not exist).
     static void AddToDebugList(const std::wstring& line);
     wchar_t GetChar();
     void ScanLabels();

@@ -1,5 +1,4 @@
-// The event interpreter's one link to the debug line list, kept apart so that builds of the
-// interpreter alone (the fuzz target) can put their own in its place.
+// The event interpreter's one link to the debug line list.
 #include "vok/game/Event.h"
 #include "vok/system/DebugWindow.h"
 #include "vok/utile/_Template.h"

@@ -39,13 +39,22 @@ std::wstring Widen(const char* s) {
     return w;
 }
 
+FatalReportHandler g_pFatalReportHandler = nullptr;
+
 }  // namespace
+
+FatalReportHandler SetFatalReportHandler(FatalReportHandler handler) {
+    FatalReportHandler previous = g_pFatalReportHandler;
+    g_pFatalReportHandler = handler;
+    return previous;
+}
 
 bool AppendLog(const std::wstring& text) { return AppendBytes(Platform::WideToCp932(text)); }
 
 bool AppendLog(const std::string& text) { return AppendBytes(text); }
 
 void AssertReport(const char* file, const wchar_t* expression, unsigned int line, const char* function) {
+    if (g_pFatalReportHandler) g_pFatalReportHandler(file, expression, line, function);
     std::wostringstream entry;
     if (file && expression && function) {
         entry << L"File=" << Widen(file) << L"\nLine=" << line << L"\nFunc=" << Widen(function) << L"\n";

@@ -11,6 +11,14 @@ constexpr int ASSERT_EXIT_CODE = 3;
 [[noreturn]] void AssertReport(const char* file, const wchar_t* expression, unsigned int line,
                                const char* function);
 
+// A handler the fatal report hands each failed check to before anything else (a fuzz target's
+// or a test's). It may leave by throwing or end the process itself; when it returns, the report
+// goes on as usual. Null (the default) is the program's own report alone. Returns the handler
+// that was installed before.
+using FatalReportHandler = void (*)(const char* file, const wchar_t* expression, unsigned int line,
+                                    const char* function);
+FatalReportHandler SetFatalReportHandler(FatalReportHandler handler);
+
 // Appends text to log.txt (wide: converted to the code page CP932; narrow: the bytes as given).
 // Each "\n" is written as CR LF. Returns false when the log could not be written.
 bool AppendLog(const std::wstring& text);

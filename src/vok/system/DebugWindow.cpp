@@ -1,6 +1,6 @@
 #include "vok/system/DebugWindow.h"
 
-#include "app/WinMain.h"
+#include "vok/system/SystemOffer.h"
 #include "platform/TextFont.h"
 #include "vok/system/AssertReport.h"
 

@@ -1,7 +1,5 @@
 #include "vok/system/DirectAudio.h"
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -22,9 +20,6 @@ namespace {
 
 constexpr size_t kWaveHeaderSize = 46;
 constexpr size_t kReservedSounds = 84;
-// The most an Ogg Vorbis stream's own length claim may make the decoder set aside up front
-// (six minutes of stereo at 44100 Hz).
-constexpr uint64_t kMaxPresizedBytes = 64u << 20;
 
 void Put16(unsigned char* p, uint32_t v) {
     p[0] = static_cast<unsigned char>(v);
@@ -54,32 +49,6 @@ bool ReadWholeFile(const std::wstring& path, std::string* bytes) {
 void TraceLoadFailure(const std::wstring& path, const std::string& why) {
     std::fprintf(stderr, "%s: ファイルからのセグメントのロードに失敗 (%s)\n", Platform::WideToUtf8(path).c_str(),
                  why.c_str());
-}
-
-// Decodes the whole stream into *out behind room for the header: false on a decoding error or
-// an image beyond the 32-bit sizes of the header.
-bool DecodeSamples(OggVorbis_File* vf, uint32_t channels, std::vector<unsigned char>* out) {
-    // The stream's sample count gives the size; a stream that decodes longer grows the buffer.
-    // The count comes from the file's last page and may be anything, so it sizes the buffer only
-    // up to a bound; beyond it the buffer grows with what really decodes.
-    const ogg_int64_t total = ov_pcm_total(vf, -1);
-    const uint64_t frameBytes = uint64_t{channels} * 2;
-    uint64_t capacity = 0;
-    if (total > 0) capacity = std::min<uint64_t>(uint64_t(total), kMaxPresizedBytes / frameBytes) * frameBytes;
-    out->assign(kWaveHeaderSize + static_cast<size_t>(capacity), 0);
-    size_t n = 0;
-    for (;;) {
-        if (out->size() - kWaveHeaderSize - n < 4096) out->resize(out->size() + std::max<size_t>(65536, out->size() / 2));
-        int bitstream = 0;
-        long got = ov_read(vf, reinterpret_cast<char*>(out->data() + kWaveHeaderSize + n),
-                           static_cast<int>(std::min<size_t>(out->size() - kWaveHeaderSize - n, 1 << 20)),
-                           0 /* little-endian */, 2 /* 16-bit */, 1 /* signed */, &bitstream);
-        if (got == 0) break;
-        if (got < 0 || n + static_cast<size_t>(got) > 0xFFFFFFFFu - kWaveHeaderSize) return false;
-        n += static_cast<size_t>(got);
-    }
-    out->resize(kWaveHeaderSize + n);
-    return true;
 }
 
 // The sound of the file, ready for the mixer at the rate: an Ogg Vorbis file (only the exact
@@ -112,32 +81,10 @@ std::shared_ptr<const Platform::AudioClip> ReadSound(const std::wstring& path, i
 
 int DecodeOggToWave(const char* path, std::vector<unsigned char>* image) {
     if (!path || !image) return 0;
-    FILE* f = std::fopen(Platform::NativePath(NarrowToWide(path)).c_str(), "rb");
-    if (!f) return 0;
-    OggVorbis_File vf;
-    if (ov_open(f, &vf, nullptr, 0) != 0) {
-        std::fclose(f);
-        return 0;
-    }
-    vorbis_info* info = ov_info(&vf, -1);
-    if (!info || info->channels <= 0 || info->channels > 255) {
-        ov_clear(&vf);
-        return 0;
-    }
-    const uint32_t channels = static_cast<uint32_t>(info->channels);
-    const uint32_t rate = static_cast<uint32_t>(info->rate);
-
     std::vector<unsigned char> out;
-    bool decoded = false;
-    try {
-        decoded = DecodeSamples(&vf, channels, &out);
-    } catch (const std::bad_alloc&) {
-        decoded = false;  // more sound than memory: the load fails like any other
-    }
-    if (!decoded) {
-        ov_clear(&vf);
+    uint32_t channels = 0, rate = 0;
+    if (!Platform::DecodeOggVorbis(Platform::NativePath(NarrowToWide(path)), kWaveHeaderSize, &out, &channels, &rate))
         return 0;
-    }
     const size_t n = out.size() - kWaveHeaderSize;
 
     unsigned char* h = out.data();
@@ -155,7 +102,6 @@ int DecodeOggToWave(const char* path, std::vector<unsigned char>* image) {
     Put16(h + 36, 0);
     std::memcpy(h + 38, "data", 4);
     Put32(h + 42, static_cast<uint32_t>(n));
-    ov_clear(&vf);  // also closes the file
     *image = std::move(out);
     return 1;
 }

@@ -45,9 +45,9 @@ bool QuitChordDown() {
 
 class GameMain::Impl {
 public:
-    Impl(Platform::Device* pDevice, SDL_Window* hWnd, void* hInstance)
+    Impl(Platform::Device* pDevice, Platform::Window* hWnd)
         : m_pNowScene(nullptr), m_Request(0), m_SceneQueue{}, m_QueueIndex(0) {
-        SystemOffer::Create(hWnd, hInstance, pDevice, 640, 480);
+        SystemOffer::Create(hWnd, pDevice, 640, 480);
         m_SceneQueue[0] = 1;
         m_QueueIndex = 0;
     }
@@ -78,10 +78,7 @@ public:
         }
         UpdateInput();
         if (m_pNowScene) m_Request = m_pNowScene->Proc();
-        if (QuitChordDown()) {
-            SystemOffer::Get()->GetHwnd();  // the window to close
-            Platform::RequestQuit();
-        }
+        if (QuitChordDown()) Platform::RequestQuit();  // closes the window
     }
 
     Scene* m_pNowScene;
@@ -90,11 +87,11 @@ public:
     uint8_t m_QueueIndex;
 };
 
-void GameMain::Create(Platform::Device* pDevice, SDL_Window* hWnd, void* hInstance) {
+void GameMain::Create(Platform::Device* pDevice, Platform::Window* hWnd) {
     if (g_pGameMain) return;
     // The switcher is reachable while the first scene is made, so its Init may queue a scene.
     g_pGameMain = new GameMain();
-    g_pGameMain->m_pImpl.Reset(new Impl(pDevice, hWnd, hInstance));
+    g_pGameMain->m_pImpl.Reset(new Impl(pDevice, hWnd));
     g_pGameMain->m_pImpl->MakeScene();
 }
 

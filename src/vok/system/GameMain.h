@@ -5,8 +5,6 @@
 //
 // Scenes are made by id through one table (SceneTable): 1 SceneInit, 2 SceneTitle, 3 SceneMain,
 // 4 SceneGameOver, 5 SceneMakeGraphics, 6 SceneMakeField, 7 SceneMunmake, 8 SceneTest.
-#include <SDL.h>
-
 #include <cstdint>
 #include <map>
 
@@ -14,7 +12,8 @@
 
 namespace Platform {
 class Device;
-}
+class Window;
+}  // namespace Platform
 
 namespace Vok {
 
@@ -26,7 +25,7 @@ public:
     using SceneFactory = Scene* (*)();
 
     // Makes the switcher into g_pGameMain unless it exists: the system services, then scene 1.
-    static void Create(Platform::Device* pDevice, SDL_Window* hWnd, void* hInstance);
+    static void Create(Platform::Device* pDevice, Platform::Window* hWnd);
     ~GameMain();
 
     void Proc();

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/WinMain.h"
 #include "platform/CodePage.h"
 #include "platform/Device.h"
 #include "platform/ImageWrite.h"
@@ -19,6 +18,13 @@
 #include "vok/system/DirectAudio.h"
 #include "vok/system/TextureManager.h"
 #include "wbt/InputManager.h"
+
+Platform::TextFont* g_pFont = nullptr;
+
+const std::wstring& GetAppTitle() {
+    static const std::wstring title = L"ホロメキ";
+    return title;
+}
 
 namespace Vok {
 
@@ -37,8 +43,7 @@ public:
     bool MakeScreenShot(int format);
 
     Platform::Device* m_pDevice = nullptr;
-    SDL_Window* m_Hwnd = nullptr;
-    void* m_Hinstance = nullptr;
+    Platform::Window* m_Hwnd = nullptr;
     int m_ScreenW = 0;
     int m_ScreenH = 0;
     bool m_ShotRequest = false;
@@ -48,7 +53,7 @@ public:
 };
 
 // The start-up, in its fixed order. Each service joins at its place.
-void SystemOffer::Create(SDL_Window* hWnd, void* hInstance, Platform::Device* pDevice, int screenW, int screenH) {
+void SystemOffer::Create(Platform::Window* hWnd, Platform::Device* pDevice, int screenW, int screenH) {
     if (m_pInstance) return;
     // 1. Locale: text is converted to and from CP932 explicitly and numbers are always written
     //    the "C" way, so the process locale is left as it is.
@@ -57,7 +62,6 @@ void SystemOffer::Create(SDL_Window* hWnd, void* hInstance, Platform::Device* pD
     m_pInstance->m_pImpl.Reset(new Impl());
     Impl& im = *m_pInstance->m_pImpl;
     im.m_Hwnd = hWnd;
-    im.m_Hinstance = hInstance;
     im.m_pDevice = pDevice;
     im.m_ScreenW = screenW;
     im.m_ScreenH = screenH;
@@ -83,7 +87,7 @@ void SystemOffer::Create(SDL_Window* hWnd, void* hInstance, Platform::Device* pD
     Draw2D::Init(pDevice);
     // 5. The input devices.
     g_pInputMan = new InputManager();
-    g_pInputMan->Init(hInstance, hWnd);
+    g_pInputMan->Init(hWnd);
     // 6. The logical buttons.
     Controller::Create(4);
     // 7. The bitmap fonts.
@@ -134,14 +138,14 @@ SystemOffer* SystemOffer::Get() {
     return m_pInstance;
 }
 
-SDL_Window* SystemOffer::GetHwnd() {
+Platform::Window* SystemOffer::GetHwnd() {
     VOK_CHECK_OFFER();
     return m_pImpl->m_Hwnd;
 }
 
 void* SystemOffer::GetHinstance() {
     VOK_CHECK_OFFER();
-    return m_pImpl->m_Hinstance;
+    return nullptr;
 }
 
 Platform::Device* SystemOffer::GetDevice() {

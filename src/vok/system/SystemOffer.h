@@ -1,15 +1,22 @@
 #pragma once
-// What the program asks of the platform (window, instance, device, logical screen size), the
-// start-up and teardown of every system service, and screenshots.
-#include <SDL.h>
-
+// What the program asks of the platform (window, device, logical screen size), the start-up and
+// teardown of every system service, screenshots, the program's title and the debug font.
 #include <string>
 
 #include "vok/utile/_Template.h"
 
 namespace Platform {
 class Device;
-}
+class TextFont;
+class Window;
+}  // namespace Platform
+
+// The program's title, "ホロメキ": the window title.
+const std::wstring& GetAppTitle();
+
+// The debug and fallback font (the face "id-懐欧体P" or a Japanese stand-in, 16 px). Made by the
+// program's device-created hook, deleted by its device-destroyed hook; null before and after.
+extern Platform::TextFont* g_pFont;
 
 namespace Vok {
 
@@ -19,12 +26,13 @@ public:
     using DrawFunc = void (*)();
 
     // The whole start-up, once (nothing when it already ran).
-    static void Create(SDL_Window* hWnd, void* hInstance, Platform::Device* pDevice, int screenW, int screenH);
+    static void Create(Platform::Window* hWnd, Platform::Device* pDevice, int screenW, int screenH);
     // The whole teardown (nothing when nothing was made).
     static void Destroy();
     static SystemOffer* Get();
 
-    SDL_Window* GetHwnd();
+    Platform::Window* GetHwnd();
+    // This platform has no module instance handle: always null.
     void* GetHinstance();
     Platform::Device* GetDevice();
     int GetScreenW();

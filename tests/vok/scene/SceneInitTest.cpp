@@ -50,7 +50,7 @@ TEST(SceneInit, EightFramesLoadTheSystemTexturesAndMoveOnToSceneSix) {
     REQUIRE_GL(gl);
     Vok::GameMain::RegisterScene(6, MakeSix);
     g_madeSix = 0;
-    Vok::GameMain::Create(&gl.Device(), gl.Window().GetSdlWindow(), nullptr);
+    Vok::GameMain::Create(&gl.Device(), &gl.Window());
     auto* boot = dynamic_cast<Vok::SceneInit*>(g_pGameMain->GetNowScene());
     ASSERT_NE(boot, nullptr);
     Vok::TextureManager& tm = Vok::TextureManager::Get();
@@ -105,7 +105,7 @@ TEST(SceneInit, StartUpLoadsTheFontPagesAndSkipsAMissingOne) {
         if (e.path().filename() != "fontbmpM3.dds") fs::create_symlink(e.path(), fs::path("image") / e.path().filename());
     TestSupport::GlContext gl;
     REQUIRE_GL(gl);
-    Vok::GameMain::Create(&gl.Device(), gl.Window().GetSdlWindow(), nullptr);
+    Vok::GameMain::Create(&gl.Device(), &gl.Window());
     Vok::TextureManager& tm = Vok::TextureManager::Get();
     for (int slot = 901; slot <= 923; ++slot) {
         EXPECT_EQ(tm.GetTexture(slot) != nullptr, slot != 908) << slot;

@@ -1,4 +1,3 @@
-#include <SDL.h>
 #include <sys/resource.h>
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Events.h"
+#include "platform/Input.h"
 #include "support/GlContext.h"
 #include "support/TestSupport.h"
 #include "vok/quib/Quib.h"
@@ -71,7 +72,7 @@ protected:
         Vok::GameMain::RegisterScene(102, Make<TestScene<'C'>>);
         Vok::GameMain::RegisterScene(103, MakeNothing);
         g_log.clear();
-        Vok::GameMain::Create(&gl.Device(), gl.Window().GetSdlWindow(), nullptr);
+        Vok::GameMain::Create(&gl.Device(), &gl.Window());
         ASSERT_NE(g_pGameMain, nullptr);
     }
     void TearDown() override {
@@ -101,7 +102,7 @@ TEST_F(GameMainTest, SwitchesAtTheStartOfTheNextFrame) {
     ASSERT_NE(g_pGameMain, nullptr);
     EXPECT_EQ(Take(), (Log{"A.Init"}));  // the boot scene is made with the switcher
     Vok::GameMain* first = g_pGameMain;
-    Vok::GameMain::Create(&gl.Device(), gl.Window().GetSdlWindow(), nullptr);  // a second time: nothing
+    Vok::GameMain::Create(&gl.Device(), &gl.Window());  // a second time: nothing
     EXPECT_EQ(g_pGameMain, first);
     EXPECT_EQ(Take(), Log{});
     EXPECT_EQ(g_pGameMain->GetBackgroundColor(), 0xFF000000u | 'A');
@@ -177,40 +178,34 @@ TEST_F(GameMainTest, DeletingTheSwitcherDeletesTheSceneAndTheServices) {
 
 namespace {
 
-void Key(SDL_Scancode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+void Key(std::uint8_t scanCode, bool down) {
+    Platform::InputEvent e;
+    e.type = down ? Platform::InputEvent::Type::KeyDown : Platform::InputEvent::Type::KeyUp;
+    e.scanCode = scanCode;
     Platform::DispatchEvent(e);
 }
 
-bool QuitAsked() {
-    SDL_PumpEvents();
-    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
-}
+// Whether a quit is waiting in the event queue; the queue is drained.
+bool QuitAsked() { return !Platform::PumpEvents(); }
 
 TEST_F(GameMainTest, QuitChordClosesTheWindowWhateverTheSceneDoes) {
     ASSERT_NE(g_pGameMain, nullptr);
     Platform::SetForceActive(true);
-    SDL_FlushEvent(SDL_QUIT);
-    Key(SDL_SCANCODE_COMMA, true);  // one of the two alone does nothing
+    QuitAsked();
+    Key(DIK_COMMA, true);  // one of the two alone does nothing
     Frame();
     Frame();
     EXPECT_FALSE(QuitAsked());
-    Key(SDL_SCANCODE_PERIOD, true);  // both: pushed, then held
+    Key(DIK_PERIOD, true);  // both: pushed, then held
     Frame();
     EXPECT_TRUE(QuitAsked());
-    SDL_FlushEvent(SDL_QUIT);
     Frame();
     EXPECT_TRUE(QuitAsked());
-    SDL_FlushEvent(SDL_QUIT);
-    Key(SDL_SCANCODE_COMMA, false);
+    Key(DIK_COMMA, false);
     Frame();
     Frame();
     EXPECT_FALSE(QuitAsked());
-    Key(SDL_SCANCODE_PERIOD, false);
+    Key(DIK_PERIOD, false);
     Platform::SetForceActive(false);
 }
 

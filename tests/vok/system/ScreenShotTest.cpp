@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         REQUIRE_GL(gl);
         g_device = &gl.Device();
-        Vok::SystemOffer::Create(gl.Window().GetSdlWindow(), nullptr, g_device, 640, 480);
+        Vok::SystemOffer::Create(&gl.Window(), g_device, 640, 480);
     }
     void TearDown() override { Vok::SystemOffer::Destroy(); }
 

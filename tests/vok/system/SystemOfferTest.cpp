@@ -14,12 +14,11 @@ TEST(SystemOffer, StartsUpOnceAndTearsDownWhateverThereIs) {
     TestSupport::ScopedDataSetDir dir;
     TestSupport::GlContext gl;
     REQUIRE_GL(gl);
-    SDL_Window* window = gl.Window().GetSdlWindow();
-    int instance = 0;
+    Platform::Window* window = &gl.Window();
 
     Vok::SystemOffer::Destroy();  // nothing made yet: nothing happens
 
-    Vok::SystemOffer::Create(window, &instance, &gl.Device(), 640, 480);
+    Vok::SystemOffer::Create(window, &gl.Device(), 640, 480);
     Vok::SystemOffer* first = Vok::SystemOffer::Get();
     InputManager* input = g_pInputMan;
     DirectAudio* audio = g_pAudio;
@@ -28,12 +27,12 @@ TEST(SystemOffer, StartsUpOnceAndTearsDownWhateverThereIs) {
     EXPECT_EQ(input->GetHwnd(), window);
 
     // A second start-up changes nothing, not even the screen size.
-    Vok::SystemOffer::Create(nullptr, nullptr, nullptr, 320, 240);
+    Vok::SystemOffer::Create(nullptr, nullptr, 320, 240);
     EXPECT_EQ(Vok::SystemOffer::Get(), first);
     EXPECT_EQ(g_pInputMan, input);
     EXPECT_EQ(g_pAudio, audio);
     EXPECT_EQ(first->GetHwnd(), window);
-    EXPECT_EQ(first->GetHinstance(), &instance);
+    EXPECT_EQ(first->GetHinstance(), nullptr);  // no instance handle on this platform
     EXPECT_EQ(first->GetDevice(), &gl.Device());
     EXPECT_EQ(first->GetScreenW(), 640);
     EXPECT_EQ(first->GetScreenH(), 480);

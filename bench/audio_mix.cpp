@@ -1,4 +1,4 @@
-// bench_AudioMix: the mixer mixing 16 effects and one MIDI tune, all sounding without a pause, for
+// bench_audio_mix: the mixer mixing 16 effects and one MIDI tune, all sounding without a pause, for
 // 60 seconds of audio, offline; then the same work done by SDL2_mixer (its chunks and its music)
 // in the same run. Prints the CPU time per second of audio of each and their ratio.
 #include <SDL.h>
