@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "support/TestSupport.h"
+#include "vok/system/AssertReport.h"
 #include "vok/utile/_Template.h"
 
 namespace {
@@ -122,6 +126,47 @@ TEST(EnumSteps, IsEnableReferenceReallyChecks) {
     int x = 1;
     EXPECT_TRUE(IsEnableReference(&x));
     EXPECT_FATAL(IsEnableReference(static_cast<int*>(nullptr)), "mes=&refValue!=NULL");
+}
+
+}  // namespace
+
+namespace {
+
+struct Reported {
+    std::wstring expression;
+    std::string function;
+    unsigned int line;
+};
+
+void ThrowIt(const char*, const wchar_t* expression, unsigned int line, const char* function) {
+    throw Reported{expression, function, line};
+}
+
+int g_Seen = 0;
+void CountIt(const char*, const wchar_t*, unsigned int, const char*) { ++g_Seen; }
+
+// A handler sees each failed check first: one that throws leaves the check without an entry in
+// log.txt; one that returns lets the program's report go on.
+TEST(AssertReport, HandlerSeesTheCheckFirst) {
+    TestSupport::ScopedWorkDir dir;
+    EXPECT_EQ(SetFatalReportHandler(ThrowIt), nullptr);
+    try {
+        VOK_ASSERT(1 + 1 == 3);
+        ADD_FAILURE() << "the check went on";
+    } catch (const Reported& r) {
+        EXPECT_EQ(r.expression, L"1 + 1 == 3");
+        EXPECT_NE(r.function.find("AssertReport_HandlerSeesTheCheckFirst_Test::TestBody"), std::string::npos);
+        EXPECT_GT(r.line, 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists("log.txt"));
+    EXPECT_EQ(SetFatalReportHandler(CountIt), ThrowIt);
+    EXPECT_EXIT(
+        {
+            g_Seen = 0;
+            AssertReport("f.cpp", L"x", 1, "F");
+        },
+        ::testing::ExitedWithCode(ASSERT_EXIT_CODE), "Func=F");
+    EXPECT_EQ(SetFatalReportHandler(nullptr), CountIt);
 }
 
 }  // namespace
