@@ -2,7 +2,6 @@
 // the minimised form with its lock and sounds, and what is drawn.
 #include "vok/game/SimpleMenu.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "platform/Dialog.h"
 #include "platform/Events.h"
 #include "support/DrawWorld.h"
+#include "support/InputEvents.h"
 #include "vok/graphics/FontTable.h"
 #include "vok/system/Controller.h"
 #include "vok/system/DirectAudio.h"
@@ -284,26 +284,14 @@ TEST_F(SimpleMenuTest, TheMouseIsLogicalWhateverTheWindowsScale) {
     OpenMenu(menu);
     InputManager* raw = g_pInputMan;
     InputManager input;
-    ASSERT_EQ(input.Init(nullptr, world.gl.Window().GetSdlWindow()), 0);
+    ASSERT_EQ(input.Init(&world.gl.Window()), 0);
     g_pInputMan = &input;
     Vok::Controller::Destroy();
     Vok::Controller::Create(4);
-    SDL_SetWindowSize(world.gl.Window().GetSdlWindow(), 1280, 960);
+    world.gl.Window().SetSize(1280, 960);
     auto frame = [&](int windowX, int windowY, bool down, bool button) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = windowX;
-        e.motion.y = windowY;
-        SDL_PushEvent(&e);
-        if (button) {
-            SDL_Event b{};
-            b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            b.button.button = SDL_BUTTON_LEFT;
-            b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            b.button.x = windowX;
-            b.button.y = windowY;
-            SDL_PushEvent(&b);
-        }
+        TestSupport::MouseMotion(windowX, windowY);
+        if (button) TestSupport::MouseButton(0, down);
         Platform::PumpEvents();
         input.Update();
         Vok::Controller::Update();
@@ -320,7 +308,7 @@ TEST_F(SimpleMenuTest, TheMouseIsLogicalWhateverTheWindowsScale) {
     EXPECT_EQ(menu.m_SelectIndex, -1);
     input.Release();
     g_pInputMan = raw;
-    SDL_SetWindowSize(world.gl.Window().GetSdlWindow(), 640, 480);
+    world.gl.Window().SetSize(640, 480);
 }
 
 TEST_F(SimpleMenuTest, DrawShowsTheItemsWithTheOneUnderTheMouseInWhite) {

@@ -9,6 +9,7 @@
 #include "platform/ImageRead.h"
 #include "platform/ImageWrite.h"
 #include "support/GlContext.h"
+#include "support/InputEvents.h"
 #include "support/TestSupport.h"
 #include "vok/scene/SceneMakeGraphics.h"
 #include "vok/scene/SceneMunmake.h"
@@ -24,14 +25,7 @@ constexpr uint32_t MAGENTA = 0xFFFF00FFu;
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 constexpr uint32_t BLACK = 0xFF000000u;
 
-void Key(SDL_Scancode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    Platform::DispatchEvent(e);
-}
+using TestSupport::Key;
 
 Platform::DecodedImage ReadImage(const fs::path& p) {
     Platform::DecodedImage img;
@@ -48,14 +42,14 @@ public:
         m_SavedTable = Vok::GameMain::SceneTable();
         Vok::GameMain::RegisterScene(1, m_SavedTable.at(sceneId));
         Platform::SetForceActive(true);
-        Vok::GameMain::Create(&gl.Device(), gl.Window().GetSdlWindow(), nullptr);
+        Vok::GameMain::Create(&gl.Device(), &gl.Window());
         // Sound without a device, so that what plays can be seen (nothing pulls it out).
         g_pAudio->Term();
         g_pAudio->InitOffline(44100);
         Vok::Audio().LoadCommonSE();
     }
     ~ToolSceneRun() {
-        Key(SDL_SCANCODE_Z, false);
+        Key(DIK_Z, false);
         delete g_pGameMain;
         g_pGameMain = nullptr;
         Platform::SetForceActive(false);
@@ -117,7 +111,7 @@ TEST(SceneMakeGraphics, ShowsTheTileTwoByTwoAndZSavesExactlyOneTileOncePerPush) 
     EXPECT_FALSE(fs::exists("image_t"));
 
     // Z: the folder is made and make.bmp holds one tile, 32 by 32, with the decision sound.
-    Key(SDL_SCANCODE_Z, true);
+    Key(DIK_Z, true);
     run.Frame();
     ASSERT_TRUE(fs::exists("image_t/make.bmp"));
     EXPECT_TRUE(g_pAudio->IsPlaying(5));
@@ -140,10 +134,10 @@ TEST(SceneMakeGraphics, ShowsTheTileTwoByTwoAndZSavesExactlyOneTileOncePerPush) 
     run.Frame();
     run.Frame();
     EXPECT_FALSE(fs::exists("image_t/make.bmp"));
-    Key(SDL_SCANCODE_Z, false);
+    Key(DIK_Z, false);
     run.Frame();  // released
     run.Frame();  // off
-    Key(SDL_SCANCODE_Z, true);
+    Key(DIK_Z, true);
     run.Frame();
     EXPECT_TRUE(fs::exists("image_t/make.bmp"));
 }
@@ -154,7 +148,7 @@ TEST(SceneMakeGraphics, AShotThatCannotBeSavedPlaysTheRefusalAndIsLogged) {
     REQUIRE_GL(gl);
     TestSupport::WriteFile("image_t", "a file where the folder should be");
     ToolSceneRun run(gl, 5);
-    Key(SDL_SCANCODE_Z, true);
+    Key(DIK_Z, true);
     run.Frame();
     EXPECT_TRUE(g_pAudio->IsPlaying(6));
     EXPECT_FALSE(g_pAudio->IsPlaying(5));
@@ -235,7 +229,7 @@ TEST(SceneMunmake, TheSheetFollowsTheOffsetsOfTheToolScript) {
             EXPECT_EQ(Vok::SceneMunmake::m_pInstance, scene);
             EXPECT_EQ(g_pGameMain->GetBackgroundColor(), MAGENTA);
             std::vector<uint32_t> screen = run.Frame();
-            Key(SDL_SCANCODE_Z, true);
+            Key(DIK_Z, true);
             run.Frame();
             EXPECT_TRUE(g_pAudio->IsPlaying(5));
             Platform::DecodedImage img = ReadImage("image_t/mun.png");

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/Events.h"
-#include "platform/Input.h"
 #include "support/GlContext.h"
+#include "support/InputEvents.h"
 #include "support/TestSupport.h"
 #include "vok/quib/Quib.h"
 #include "vok/scene/Scene.h"
@@ -178,12 +178,7 @@ TEST_F(GameMainTest, DeletingTheSwitcherDeletesTheSceneAndTheServices) {
 
 namespace {
 
-void Key(std::uint8_t scanCode, bool down) {
-    Platform::InputEvent e;
-    e.type = down ? Platform::InputEvent::Type::KeyDown : Platform::InputEvent::Type::KeyUp;
-    e.scanCode = scanCode;
-    Platform::DispatchEvent(e);
-}
+using TestSupport::Key;
 
 // Whether a quit is waiting in the event queue; the queue is drained.
 bool QuitAsked() { return !Platform::PumpEvents(); }
