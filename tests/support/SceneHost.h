@@ -8,14 +8,14 @@
 //   TestSupport::SceneHost host(2);        // scene 2 is made in the next frame
 //   REQUIRE_GL(host.gl);
 //   host.Frame();                          // makes the scene, runs its first Proc and Draw
-//   host.Key(SDL_SCANCODE_RETURN, true);
-#include <SDL.h>
-
+//   host.Key(DIK_RETURN, true);
+#include <cstdint>
 #include <map>
 #include <vector>
 
 #include "platform/Events.h"
 #include "support/GlContext.h"
+#include "support/InputEvents.h"
 #include "support/TestSupport.h"
 #include "vok/scene/Scene.h"
 #include "vok/system/Audio.h"
@@ -35,7 +35,7 @@ public:
         HopFrames() = hopFrames;
         Vok::GameMain::RegisterScene(1, [] () -> Vok::Scene* { return new Hop; });
         Platform::SetForceActive(true);
-        Vok::GameMain::Create(&gl.Device(), gl.Window().GetSdlWindow(), nullptr);
+        Vok::GameMain::Create(&gl.Device(), &gl.Window());
         // Sound on a mixer without a device: what plays stays playing until it is stopped.
         g_pAudio->Term();
         g_pAudio->InitOffline(44100);
@@ -64,25 +64,21 @@ public:
     }
     std::vector<uint32_t> Pixels() { return gl.ReadPixels(); }
 
-    void Key(SDL_Scancode code, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = code;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        Platform::DispatchEvent(e);
+    // By keyboard scan code (DIK_...).
+    void Key(std::uint8_t code, bool down) {
+        TestSupport::Key(code, down);
         if (down) m_Down.push_back(code);
     }
     // A key pushed for one frame and let go; the button is off again three frames later (push,
     // hold, release, off).
-    void Tap(SDL_Scancode code) {
+    void Tap(std::uint8_t code) {
         Key(code, true);
         Frame();
         Key(code, false);
         Frames(3);
     }
     void ReleaseKeys() {
-        for (SDL_Scancode c : m_Down) Key(c, false);
+        for (std::uint8_t c : m_Down) Key(c, false);
         m_Down.clear();
     }
 
@@ -120,7 +116,7 @@ private:
     };
 
     std::map<int, Vok::GameMain::SceneFactory> m_SavedTable;
-    std::vector<SDL_Scancode> m_Down;
+    std::vector<std::uint8_t> m_Down;
 };
 
 }  // namespace TestSupport

@@ -160,22 +160,22 @@ TEST_F(SceneTitleTest, PiecesSettleOneAfterTheOtherTheLastRowFrom299To301) {
 
 TEST_F(SceneTitleTest, MenuMovesWrapsAndStartsTheGameOnlyFromTheFirstItem) {
     // Up twice from the first item comes back to it; left and right move as well.
-    host.Tap(SDL_SCANCODE_UP);
+    host.Tap(DIK_UP);
     EXPECT_EQ(Title()->GetCursor(), 1);
     EXPECT_TRUE(g_pAudio->IsPlaying(7));
-    host.Tap(SDL_SCANCODE_UP);
+    host.Tap(DIK_UP);
     EXPECT_EQ(Title()->GetCursor(), 0);
-    host.Tap(SDL_SCANCODE_RIGHT);
+    host.Tap(DIK_RIGHT);
     EXPECT_EQ(Title()->GetCursor(), 1);
-    host.Tap(SDL_SCANCODE_LEFT);
+    host.Tap(DIK_LEFT);
     EXPECT_EQ(Title()->GetCursor(), 0);
     // Down, then the decision key on "つづきから": nothing but the cursor sound; a held key
     // repeats nothing.
-    host.Tap(SDL_SCANCODE_DOWN);
+    host.Tap(DIK_DOWN);
     g_pAudio->Stop(RESERVED_SOUND_ID);
-    host.Key(SDL_SCANCODE_RETURN, true);
+    host.Key(DIK_RETURN, true);
     host.Frames(10);
-    host.Key(SDL_SCANCODE_RETURN, false);
+    host.Key(DIK_RETURN, false);
     host.Frames(3);
     EXPECT_FALSE(g_pAudio->IsPlaying(5));
     ASSERT_NE(Title(), nullptr);
@@ -191,8 +191,8 @@ TEST_F(SceneTitleTest, MenuMovesWrapsAndStartsTheGameOnlyFromTheFirstItem) {
     EXPECT_EQ(lit(380), 0);
     EXPECT_GT(lit(410), 40);
     // Down and the decision key in one frame: only the cursor moves (back to the first item).
-    host.Key(SDL_SCANCODE_DOWN, true);
-    host.Key(SDL_SCANCODE_RETURN, true);
+    host.Key(DIK_DOWN, true);
+    host.Key(DIK_RETURN, true);
     host.Frame();
     host.ReleaseKeys();
     host.Frames(3);
@@ -201,7 +201,7 @@ TEST_F(SceneTitleTest, MenuMovesWrapsAndStartsTheGameOnlyFromTheFirstItem) {
     EXPECT_EQ(g_madeGame, 0);
     // The decision key on "はじめから": sound 5 and the game scene in the next frame.
     g_pAudio->Stop(RESERVED_SOUND_ID);
-    host.Key(SDL_SCANCODE_RETURN, true);
+    host.Key(DIK_RETURN, true);
     host.Frame();
     EXPECT_TRUE(g_pAudio->IsPlaying(5));
     EXPECT_NE(Title(), nullptr);
@@ -212,7 +212,7 @@ TEST_F(SceneTitleTest, MenuMovesWrapsAndStartsTheGameOnlyFromTheFirstItem) {
 }
 
 TEST(SceneTitle, AnyButtonStartsButAKeyHeldFromTheSceneBeforeDoesNot) {
-    for (SDL_Scancode key : {SDL_SCANCODE_Z, SDL_SCANCODE_N, SDL_SCANCODE_RETURN}) {
+    for (std::uint8_t key : {DIK_Z, DIK_N, DIK_RETURN}) {
         SceneHost host(2, 2);
         REQUIRE_GL(host.gl);
         Vok::GameMain::RegisterScene(3, [] () -> Vok::Scene* { return new GameStub; });
