@@ -10,17 +10,32 @@
 namespace Vok {
 namespace {
 
-const std::wstring& ValueOf(const HashStructure* node, const wchar_t* key) {
+// The keys, made once: lookups and inserts then build no key text per stamp.
+const std::wstring KEY_NAME = L"name", KEY_SIZE = L"size", KEY_DST = L"dst", KEY_PARTS = L"parts",
+                   KEY_X = L"x", KEY_Y = L"y", KEY_W = L"w", KEY_H = L"h", KEY_TYPE = L"type",
+                   KEY_PRIORITY = L"priority", KEY_SCALE = L"scale", KEY_ROT = L"rot", KEY_COLOR = L"color",
+                   KEY_COLOR_INDEX = L"colorIndex", KEY_IMAGE_INDEX = L"imageIndex";
+
+const std::wstring& ValueOf(const HashStructure* node, const std::wstring& key) {
     return node ? node->GetValue(key) : GetEmptyString();
 }
 
-// A child node that holds the given values in decimal.
-template <class... Pairs>
-void PutChild(HashStructure& node, const wchar_t* name, Pairs... pairs) {
-    HashStructure child(name);
-    (child.m_Values.emplace(pairs.first, ToWString(pairs.second)), ...);
-    node.m_Children.insert_or_assign(child.m_Name, std::move(child));
+// Sets a value; the savers give the keys of a node in their map order, so each goes in at the end.
+template <class T>
+void PutValue(HashStructure& node, const std::wstring& key, T value) {
+    node.m_Values.insert_or_assign(node.m_Values.end(), key, ToWString(value));
 }
+
+// A child node, made in place (replacing one of the name), that holds the given values in
+// decimal, the keys in their map order.
+template <class... Pairs>
+void PutChild(HashStructure& node, const std::wstring& name, const Pairs&... pairs) {
+    auto [it, inserted] = node.m_Children.try_emplace(name, name);
+    if (!inserted) it->second = HashStructure(name);
+    (PutValue(it->second, pairs.first, pairs.second), ...);
+}
+
+using Pair = std::pair<const std::wstring&, int>;
 
 // A short hit list is kept as read; the cells beyond it read as walls. Written to log.txt so that
 // the author learns why the party stops there.
@@ -38,10 +53,10 @@ void WarnOfShortHitList(const FieldData& data, const std::wstring& source) {
 }
 
 void LoadFieldData(FieldData& data, HashStructure& root, const std::wstring& source) {
-    data.name = root.GetValue(L"name");
-    const HashStructure* size = root.FindChild(L"size");
-    data.width = StringToInt(ValueOf(size, L"x"));
-    data.height = StringToInt(ValueOf(size, L"y"));
+    data.name = root.GetValue(KEY_NAME);
+    const HashStructure* size = root.FindChild(KEY_SIZE);
+    data.width = StringToInt(ValueOf(size, KEY_X));
+    data.height = StringToInt(ValueOf(size, KEY_Y));
     HashStructure::LoadValueStlContainer(L"HitData", root, data.hitData);
     HashStructure::LoadValueStlContainer(L"LoadImageData", root, data.imageList);
     HashStructure::LoadUserDataStlContainer(L"StampGroupData", root, data.dispList);
@@ -53,45 +68,44 @@ void LoadFieldData(FieldData& data, HashStructure& root, const std::wstring& sou
 // ---- DispData ---------------------------------------------------------------------------------
 
 void DispData::LoadData(HashStructure& node) {
-    const HashStructure* d = node.FindChild(L"dst");
-    dst.x = StringToInt(ValueOf(d, L"x"));
-    dst.y = StringToInt(ValueOf(d, L"y"));
-    priority = StringToUInt(node.GetValue(L"priority"));
-    scale = StringToUInt(node.GetValue(L"scale"));
-    rot = StringToUInt(node.GetValue(L"rot"));
-    color = StringToUInt(node.GetValue(L"color"));
-    colorIndex = StringToUInt(node.GetValue(L"colorIndex"));
-    imageIndex = StringToUInt(node.GetValue(L"imageIndex"));
-    const HashStructure* p = node.FindChild(L"parts");
-    parts.x = StringToInt(ValueOf(p, L"x"));
-    parts.y = StringToInt(ValueOf(p, L"y"));
-    parts.w = StringToInt(ValueOf(p, L"w"));
-    parts.h = StringToInt(ValueOf(p, L"h"));
+    const HashStructure* d = node.FindChild(KEY_DST);
+    dst.x = StringToInt(ValueOf(d, KEY_X));
+    dst.y = StringToInt(ValueOf(d, KEY_Y));
+    priority = StringToUInt(node.GetValue(KEY_PRIORITY));
+    scale = StringToUInt(node.GetValue(KEY_SCALE));
+    rot = StringToUInt(node.GetValue(KEY_ROT));
+    color = StringToUInt(node.GetValue(KEY_COLOR));
+    colorIndex = StringToUInt(node.GetValue(KEY_COLOR_INDEX));
+    imageIndex = StringToUInt(node.GetValue(KEY_IMAGE_INDEX));
+    const HashStructure* p = node.FindChild(KEY_PARTS);
+    parts.x = StringToInt(ValueOf(p, KEY_X));
+    parts.y = StringToInt(ValueOf(p, KEY_Y));
+    parts.w = StringToInt(ValueOf(p, KEY_W));
+    parts.h = StringToInt(ValueOf(p, KEY_H));
 }
 
 void DispData::SaveData(HashStructure& node) const {
-    using P = std::pair<const wchar_t*, int>;
-    PutChild(node, L"dst", P{L"x", dst.x}, P{L"y", dst.y});
-    node.m_Values.insert_or_assign(L"priority", ToWString(priority));
-    node.m_Values.insert_or_assign(L"scale", ToWString(scale));
-    node.m_Values.insert_or_assign(L"rot", ToWString(rot));
-    node.m_Values.insert_or_assign(L"color", ToWString(color));
-    node.m_Values.insert_or_assign(L"colorIndex", ToWString(colorIndex));
-    node.m_Values.insert_or_assign(L"imageIndex", ToWString(imageIndex));
-    PutChild(node, L"parts", P{L"x", parts.x}, P{L"y", parts.y}, P{L"w", parts.w}, P{L"h", parts.h});
+    PutChild(node, KEY_DST, Pair{KEY_X, dst.x}, Pair{KEY_Y, dst.y});
+    PutValue(node, KEY_COLOR, color);
+    PutValue(node, KEY_COLOR_INDEX, colorIndex);
+    PutValue(node, KEY_IMAGE_INDEX, imageIndex);
+    PutValue(node, KEY_PRIORITY, priority);
+    PutValue(node, KEY_ROT, rot);
+    PutValue(node, KEY_SCALE, scale);
+    PutChild(node, KEY_PARTS, Pair{KEY_H, parts.h}, Pair{KEY_W, parts.w}, Pair{KEY_X, parts.x}, Pair{KEY_Y, parts.y});
 }
 
 // ---- StampGroup -------------------------------------------------------------------------------
 
 void StampGroup::LoadData(HashStructure& node) {
-    type = StringToInt(node.GetValue(L"type"));
-    priority = StringToUShort(node.GetValue(L"priority"));
+    type = StringToInt(node.GetValue(KEY_TYPE));
+    priority = StringToUShort(node.GetValue(KEY_PRIORITY));
     HashStructure::LoadUserDataStlContainer(L"DispData", node, stamps);
 }
 
 void StampGroup::SaveData(HashStructure& node) const {
-    node.m_Values.insert_or_assign(L"type", ToWString(type));
-    node.m_Values.insert_or_assign(L"priority", ToWString(priority));
+    PutValue(node, KEY_PRIORITY, priority);
+    PutValue(node, KEY_TYPE, type);
     HashStructure::SaveUserDataStlContainer(L"DispData", node, stamps);
 }
 
@@ -118,9 +132,8 @@ bool Field::Load(const std::wstring& path) {
 void Field::LoadData(FieldData& data, HashStructure& root) { LoadFieldData(data, root, std::wstring()); }
 
 void Field::SaveData(const FieldData& data, HashStructure& node) {
-    node.m_Values.insert_or_assign(L"name", data.name);
-    using P = std::pair<const wchar_t*, int>;
-    PutChild(node, L"size", P{L"x", data.width}, P{L"y", data.height});
+    node.m_Values.insert_or_assign(KEY_NAME, data.name);
+    PutChild(node, KEY_SIZE, Pair{KEY_X, data.width}, Pair{KEY_Y, data.height});
     HashStructure::SaveValueStlContainer(L"HitData", node, data.hitData);
     HashStructure::SaveValueStlContainer(L"LoadImageData", node, data.imageList);
     HashStructure::SaveUserDataStlContainer(L"StampGroupData", node, data.dispList);
