@@ -12,11 +12,13 @@
 #include "vok/graphics/Draw2D.h"
 #include "vok/graphics/FontTable.h"
 #include "vok/graphics/ImageFont.h"
+#include "vok/graphics/MoireScreensaver.h"
 #include "vok/system/AssertReport.h"
 #include "vok/system/Controller.h"
 #include "vok/system/DebugWindow.h"
 #include "vok/system/DirectAudio.h"
 #include "vok/system/TextureManager.h"
+#include "vok/system/TmCharaInput.h"
 #include "wbt/InputManager.h"
 
 Platform::TextFont* g_pFont = nullptr;
@@ -101,7 +103,11 @@ void SystemOffer::Create(Platform::Window* hWnd, Platform::Device* pDevice, int 
 
 // The teardown, in its fixed order; each step only when its object exists.
 void SystemOffer::Destroy() {
-    // 1. The moire effect: nothing makes it.
+    // 1. The moire effect (nothing in the program makes it): its device objects, then itself.
+    if (g_pMoireScreensaver) {
+        delete g_pMoireScreensaver;
+        g_pMoireScreensaver = nullptr;
+    }
     // 2. The sound engine.
     if (g_pAudio) {
         delete g_pAudio;
@@ -114,7 +120,11 @@ void SystemOffer::Destroy() {
     ImageFont::Destroy();
     // 6. The logical buttons.
     Controller::Destroy();
-    // 7. The text entry: nothing makes it.
+    // 7. The text entry (nothing in the program makes it).
+    if (g_pCharaInput) {
+        delete g_pCharaInput;
+        g_pCharaInput = nullptr;
+    }
     // 8. The input devices.
     if (g_pInputMan) {
         g_pInputMan->Release();

@@ -10,6 +10,7 @@
 #include "support/GlContext.h"
 #include "support/TestSupport.h"
 #include "vok/graphics/MoireScreensaver.h"
+#include "vok/system/SystemOffer.h"
 #include "vok/system/TextureManager.h"
 
 using Vok::CMoireScreensaver;
@@ -193,4 +194,17 @@ TEST(MoireScreensaver, DrawsMovingFringesOnARealDevice) {
         EXPECT_NE(rec.pMesh[2], nullptr);
     }
     Vok::TextureManager::Destroy();
+}
+
+TEST(MoireScreensaver, AnInstanceRestoredWithoutSelectingARecordUsesRecordZeroAndTheTeardownReleasesIt) {
+    TestSupport::GlContext gl;
+    REQUIRE_GL(gl);
+    TestSupport::ScopedDataSetDir dir;
+    Vok::TextureManager::Create(&gl.Device());
+    // Restored before any SelectDevice: record 0, which the teardown releases.
+    Vok::g_pMoireScreensaver = new CMoireScreensaver(&gl.Device(), FullScreen());
+    ASSERT_EQ(Vok::g_pMoireScreensaver->RestoreDevice(), CMoireScreensaver::RESULT_OK);
+    EXPECT_NE(Vok::g_pMoireScreensaver->GetRecord(0).pMesh[0], nullptr);
+    Vok::SystemOffer::Destroy();
+    EXPECT_EQ(Vok::g_pMoireScreensaver, nullptr);
 }
