@@ -98,7 +98,7 @@ int SimpleMenu::CellTop(uint32_t i) const {
 }
 
 int SimpleMenu::GetMenuHit() const {
-    if (m_pIcon->GetState() != ICON_STATE_SHOW) return -1;
+    if (!m_pIcon || m_pIcon->GetState() != ICON_STATE_SHOW) return -1;
     const MousePoint mouse = Controller::Get()->GetMousePos();
     switch (m_WindowMode) {
     case 0: {

@@ -40,6 +40,9 @@ public:
 
     explicit HashStructure(const std::wstring& name = std::wstring()) : m_Name(name) {}
     HashStructure(const HashStructure&) = default;
+    // Moves hand the values and children over without copying them (a node put into its parent).
+    HashStructure(HashStructure&&) noexcept = default;
+    HashStructure& operator=(HashStructure&&) noexcept = default;
     // The name is copied first; the values and children are replaced by copies of the other's.
     HashStructure& operator=(const HashStructure& other);
 
