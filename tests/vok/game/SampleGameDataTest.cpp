@@ -105,6 +105,8 @@ TEST(SampleGameData, ScriptsReadAndNameWhatExists) {
             if (p.command == "goto" && p.key == "event") exists("data/" + p.value + ".txt");
             if (p.command == "message") {
                 EXPECT_EQ(Missing(1, p.value), "");
+                // A line fits the window's 16 columns (the window does not wrap).
+                EXPECT_LE(Platform::Utf8ToWide(p.value).size(), 16u);
             }
             if (p.command == "caption" && p.key == "text") {
                 EXPECT_EQ(Missing(3, p.value), "");

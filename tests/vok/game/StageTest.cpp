@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "StageTestSupport.h"
 #include "vok/game/Camera2D.h"
+#include "vok/game/Caption.h"
 #include "vok/game/Character.h"
 #include "vok/game/Event.h"
 #include "vok/game/Field.h"
@@ -288,6 +291,61 @@ TEST_F(StageRun, DrawingOrderPutsTheFadeOverEverything) {
     const std::vector<uint32_t> px = Draw();
     EXPECT_EQ(SpriteBox(px), DrawWorld::Box{});
     EXPECT_EQ(DrawWorld::At(px, 5 * 32 + 16, 5 * 32 + 16), 0xFF000000u);
+}
+
+
+// The sample game as shipped, played through on a stage: its first event to the choice, the
+// second answer, the forest, the camp and the free walk at the end.
+TEST_F(StageRun, TheSampleGamePlaysThroughItsThreeEvents) {
+    // The data set beside the test's own files (the folder "image" holds both).
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(HOROMEKI_DATASET_DIR, ec)) {
+        const fs::path here = world.dir.Path() / e.path().filename();
+        if (!fs::is_directory(here)) {
+            fs::create_symlink(e.path(), here, ec);
+            continue;
+        }
+        for (const auto& f : fs::directory_iterator(e.path(), ec)) fs::create_symlink(f.path(), here / f.path().filename(), ec);
+    }
+    Start("opening");
+    Vok::SmallHeadSystem& shs = Vok::SmallHeadSystem::Get();
+    Vok::MessageWindow* wnd = stage->GetMessageWindow();
+    ASSERT_TRUE(RunUntil([&] { return shs.IsSelectActive() && shs.GetShData().size() == 2; }, 3000));
+    EXPECT_EQ(stage->GetParty()->GetMemberNum(), 2);
+    EXPECT_EQ(wnd->GetActorInfo().index, 2);
+    Frame({BUTTON_DOWN});
+    EXPECT_EQ(shs.GetSelectName(), L"川へ");
+    Frame();
+    Frame({BUTTON_Z});
+    EXPECT_EQ(stage->GetVariable(L"select"), L"川へ");
+    // The second branch: the frog speaks.
+    ASSERT_TRUE(RunUntil([&] { return wnd->GetActorInfo().index == 4; }, 100));
+    EXPECT_NE(wnd->GetMessage().find(L"ケロケロ"), std::wstring::npos);
+
+    // The forest: a camera pan while nobody stands there yet, then three in the party.
+    ASSERT_TRUE(RunUntil([&] { return stage->GetField()->m_FieldData.name == L"forest"; }, 2000));
+    EXPECT_EQ(stage->GetParty()->GetMemberNum(), 0);
+    Frames(60);
+    EXPECT_GT(stage->GetCamera()->GetX(), 0);
+    ASSERT_TRUE(RunUntil([&] { return stage->GetParty()->GetMemberNum() == 3; }, 400));
+    EXPECT_EQ(stage->GetCamera()->GetX(), 19 * 32 + 16 - 320);
+
+    // The camp: two lines that wait for Z, then the free walk.
+    ASSERT_TRUE(RunUntil([&] { return stage->GetField()->m_FieldData.name == L"camp"; }, 2000));
+    for (int line = 0; line < 2; ++line) {
+        ASSERT_TRUE(RunUntil([&] { return shs.IsSelectActive(); }, 1000)) << line;
+        Frame({BUTTON_Z});
+        Frame();
+    }
+    ASSERT_TRUE(RunUntil([&] { return stage->GetState() == Vok::Stage::STAGE_STATE_FREE; }, 100));
+    EXPECT_EQ(stage->GetCaption(1)->GetText(), L"おしまい　やじるしキーで　あるけます");
+    Frame({BUTTON_DOWN});
+    Frames(20);
+    EXPECT_EQ(LeaderTile(), std::make_pair(7, 7));
+    // The followers step after the leader.
+    const auto& second = stage->GetParty()->GetPartyMember(1)->GetAnimation()->GetDrawInfo();
+    EXPECT_EQ(std::make_pair(static_cast<int>(second.x) / 32, static_cast<int>(second.y) / 32), std::make_pair(7, 6));
 }
 
 }  // namespace
