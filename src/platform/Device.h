@@ -219,4 +219,15 @@ private:
     int m_uAlphaRef = -1, m_uBorder = -1, m_uBorderColor = -1;
 };
 
+// The render state 2-D drawing runs in (Vok::Draw2D, the text overlay, the drawing tests):
+// source-alpha blending, colour and alpha both texture x vertex colour, point sampling without
+// mips, no depth test, no lighting, dither or specular. What differs between its users is set
+// by the preset: the alpha test (alpha >= 8, or none), the culling and the texture addressing.
+struct State2D {
+    bool alphaTest = true;
+    uint32_t cull = CullMode::CCW;
+    uint32_t address = TextureAddress::Border;
+};
+void Set2DState(Device& device, const State2D& preset = State2D());
+
 }  // namespace Platform

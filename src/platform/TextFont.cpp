@@ -195,22 +195,8 @@ void TextFont::Draw(const std::wstring& text, int x, int y, uint32_t color) {
 
     Device& d = *m_pDevice;
     Device::States saved = d.GetStates();
-    d.SetRenderState(RenderState::ZEnable, 0);
-    d.SetRenderState(RenderState::CullMode, CullMode::None);
-    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    d.SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
-    d.SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
-    d.SetRenderState(RenderState::AlphaTestEnable, 0);
-    d.SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::Modulate);
-    d.SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Texture);
-    d.SetTextureStageState(0, TextureStageState::ColorArg2, TextureArg::Diffuse);
-    d.SetTextureStageState(0, TextureStageState::AlphaOp, TextureOp::Modulate);
-    d.SetTextureStageState(0, TextureStageState::AlphaArg1, TextureArg::Texture);
-    d.SetTextureStageState(0, TextureStageState::AlphaArg2, TextureArg::Diffuse);
-    d.SetSamplerState(0, SamplerState::AddressU, TextureAddress::Clamp);
-    d.SetSamplerState(0, SamplerState::AddressV, TextureAddress::Clamp);
-    d.SetSamplerState(0, SamplerState::MinFilter, TextureFilter::Point);
-    d.SetSamplerState(0, SamplerState::MagFilter, TextureFilter::Point);
+    // Text is drawn whole: no alpha test, both windings, clamped at the texture's edges.
+    Set2DState(d, State2D{false, CullMode::None, TextureAddress::Clamp});
     d.SetTexture(0, c.texture.get());
     d.SetFVF(FVF_XYZRHW_DIFFUSE_TEX1);
     float l = x - 0.5f, t = y - 0.5f, r = x + c.width - 0.5f, b = y + c.height - 0.5f;

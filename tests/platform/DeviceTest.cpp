@@ -13,29 +13,6 @@ using namespace Platform;
 
 namespace {
 
-// The state 2-D drawing runs in: blending, alpha test >= 8, CCW culling, no depth test,
-// modulate, point sampling, transparent border.
-void Set2DState(Device& d) {
-    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    d.SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
-    d.SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
-    d.SetRenderState(RenderState::AlphaTestEnable, 1);
-    d.SetRenderState(RenderState::AlphaRef, 8);
-    d.SetRenderState(RenderState::AlphaFunc, CmpFunc::GreaterEqual);
-    d.SetRenderState(RenderState::CullMode, CullMode::CCW);
-    d.SetRenderState(RenderState::ZEnable, 0);
-    d.SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::Modulate);
-    d.SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Texture);
-    d.SetTextureStageState(0, TextureStageState::ColorArg2, TextureArg::Diffuse);
-    d.SetTextureStageState(0, TextureStageState::AlphaOp, TextureOp::Modulate);
-    d.SetTextureStageState(0, TextureStageState::AlphaArg1, TextureArg::Texture);
-    d.SetTextureStageState(0, TextureStageState::AlphaArg2, TextureArg::Diffuse);
-    d.SetSamplerState(0, SamplerState::AddressU, TextureAddress::Border);
-    d.SetSamplerState(0, SamplerState::AddressV, TextureAddress::Border);
-    d.SetSamplerState(0, SamplerState::MinFilter, TextureFilter::Point);
-    d.SetSamplerState(0, SamplerState::MagFilter, TextureFilter::Point);
-}
-
 // A quad as 2-D drawing queues it: corners moved by -0.5, two clockwise triangles (or
 // counter-clockwise ones when `ccw`).
 void Quad(Device& d, float x, float y, float w, float h, uint32_t color, float z = 0.0f, bool ccw = false) {

@@ -139,28 +139,7 @@ void Draw2D::SetDefaultRenderState() {
     if (!m_pImpl) return;
     using namespace Platform;
     Device* d = m_pImpl->pDevice;
-    d->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    d->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
-    d->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
-    d->SetRenderState(RenderState::AlphaTestEnable, 1);
-    d->SetRenderState(RenderState::AlphaRef, 8);
-    d->SetRenderState(RenderState::AlphaFunc, CmpFunc::GreaterEqual);
-    d->SetRenderState(RenderState::CullMode, CullMode::CCW);
-    d->SetRenderState(RenderState::ZEnable, 0);
-    d->SetRenderState(RenderState::Lighting, 0);
-    d->SetRenderState(RenderState::DitherEnable, 0);
-    d->SetRenderState(RenderState::SpecularEnable, 0);
-    d->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::Modulate);
-    d->SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Texture);
-    d->SetTextureStageState(0, TextureStageState::ColorArg2, TextureArg::Diffuse);
-    d->SetTextureStageState(0, TextureStageState::AlphaOp, TextureOp::Modulate);
-    d->SetTextureStageState(0, TextureStageState::AlphaArg1, TextureArg::Texture);
-    d->SetTextureStageState(0, TextureStageState::AlphaArg2, TextureArg::Diffuse);
-    d->SetSamplerState(0, SamplerState::AddressU, TextureAddress::Border);
-    d->SetSamplerState(0, SamplerState::AddressV, TextureAddress::Border);
-    d->SetSamplerState(0, SamplerState::MinFilter, TextureFilter::Point);
-    d->SetSamplerState(0, SamplerState::MagFilter, TextureFilter::Point);
-    d->SetSamplerState(0, SamplerState::MipFilter, TextureFilter::None);
+    Set2DState(*d);
 }
 
 void Draw2D::BltRectFlipRotScale(int x, int y, int w, int h, int sx, int sy, int sw, int sh, int pivotX, int pivotY,

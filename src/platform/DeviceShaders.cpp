@@ -1,0 +1,241 @@
+// The device's GL shader programs: their sources, and the choice of a specialised program
+// where it gives exactly the general program's pixels.
+#include "platform/DeviceShaders.h"
+
+#include <epoxy/gl.h>
+
+#include "platform/Device.h"
+
+namespace Platform {
+
+// Screen position to clip space: +0.5 moves Direct3D's pixel centres (integer coordinates) onto
+// GL's (half-integer). Rows are not flipped: the target holds the screen top row at GL row 0.
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform vec2 uViewport;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vec2 p = aPos.xy + vec2(0.5);
+    gl_Position = vec4(p.x / uViewport.x * 2.0 - 1.0, p.y / uViewport.y * 2.0 - 1.0,
+                       aPos.z * 2.0 - 1.0, 1.0);
+    vColor = aColor;
+    vUv = aUv;
+}
+)";
+
+// Texture stage 0 and the alpha test. Ops: 1 disable, 2 arg1, 3 arg2, 4 modulate.
+// Args: 2 texture, anything else the diffuse colour (the current colour of stage 0).
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform int uUseTex;
+uniform ivec2 uOps;
+uniform ivec4 uArgs;
+uniform ivec2 uAlphaTest;
+out vec4 oColor;
+vec4 Arg(int a, vec4 tex) { return a == 2 ? tex : vColor; }
+vec4 Op(int op, int a1, int a2, vec4 tex) {
+    if (op == 2) return Arg(a1, tex);
+    if (op == 3) return Arg(a2, tex);
+    if (op == 4) return Arg(a1, tex) * Arg(a2, tex);
+    return vColor;
+}
+bool Cmp(int f, int a, int r) {
+    if (f == 1) return false;
+    if (f == 2) return a < r;
+    if (f == 3) return a == r;
+    if (f == 4) return a <= r;
+    if (f == 5) return a > r;
+    if (f == 6) return a != r;
+    if (f == 7) return a >= r;
+    return true;
+}
+void main() {
+    vec4 tex = uUseTex != 0 ? texture(uTex, vUv) : vec4(1.0);
+    vec3 c = Op(uOps.x, uArgs.x, uArgs.y, tex).rgb;
+    float a = Op(uOps.y, uArgs.z, uArgs.w, tex).a;
+    if (uAlphaTest.x != 0 && !Cmp(uAlphaTest.x, int(floor(a * 255.0 + 0.5)), uAlphaTest.y)) discard;
+    oColor = vec4(c, a);
+}
+)";
+
+// The common case of 2-D drawing in one lean program: a point-sampled texture modulated by the
+// vertex colour. The texture is sampled with edge clamping and border addressing is done here (a
+// texel index outside the texture reads the border colour), which the software rasteriser does
+// much faster than its own border addressing. A fragment that fails the alpha test is given
+// alpha 0 instead of being discarded; the device uses this program only where that leaves the
+// target exactly as a discard would (source-alpha blending, no depth written).
+const char* const kModulateShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform float uAlphaRef;
+uniform bvec2 uBorder;
+uniform vec4 uBorderColor;
+out vec4 oColor;
+void main() {
+    bool outside = (uBorder.x && (vUv.x < 0.0 || vUv.x >= 1.0)) || (uBorder.y && (vUv.y < 0.0 || vUv.y >= 1.0));
+    vec4 c = (outside ? uBorderColor : texture(uTex, vUv)) * vColor;
+    c.a = floor(c.a * 255.0 + 0.5) >= uAlphaRef ? c.a : 0.0;
+    oColor = c;
+}
+)";
+
+// The plainest case: texture x vertex colour where neither the alpha test nor border addressing
+// can change a pixel (see Device::DrawPrimitiveUP).
+const char* const kPlainModulateShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = texture(uTex, vUv) * vColor; }
+)";
+
+// The same for fragments that are either opaque or fully transparent, drawn without blending:
+// the transparent ones are left out, which is what blending them with alpha 0 gives.
+const char* const kBinaryAlphaShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    if (c.a < 0.5) discard;
+    oColor = c;
+}
+)";
+
+namespace {
+
+GLuint Compile(GLenum type, const char* src, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+GLuint LinkProgram(const char* vertexSrc, const char* fragmentSrc, std::string* error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSrc, error);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSrc, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        if (error) *error = "the shader program cannot be linked";
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+namespace {
+
+template <class E>
+constexpr int I(E e) { return static_cast<int>(e); }
+
+}  // namespace
+
+// Colour and alpha both texture x diffuse, point sampling with edge or border addressing, and an
+// alpha test the lean program can stand for: none, or ">= ref" / "> ref" where a failing fragment
+// drawn with alpha 0 changes nothing.
+bool Device::UsesModulateProgram() const {
+    const uint32_t* t = m_States.stage;
+    const uint32_t* r = m_States.render;
+    auto modulates = [&](TextureStageState op, TextureStageState a1, TextureStageState a2) {
+        const uint32_t x = t[I(a1)], y = t[I(a2)];
+        const bool diffuse1 = x == TextureArg::Diffuse || x == TextureArg::Current;
+        const bool diffuse2 = y == TextureArg::Diffuse || y == TextureArg::Current;
+        return t[I(op)] == TextureOp::Modulate &&
+               ((x == TextureArg::Texture && diffuse2) || (y == TextureArg::Texture && diffuse1));
+    };
+    if (!modulates(TextureStageState::ColorOp, TextureStageState::ColorArg1, TextureStageState::ColorArg2)) return false;
+    if (!modulates(TextureStageState::AlphaOp, TextureStageState::AlphaArg1, TextureStageState::AlphaArg2)) return false;
+    const uint32_t* smp = m_States.sampler;
+    for (SamplerState a : {SamplerState::AddressU, SamplerState::AddressV})
+        if (smp[I(a)] != TextureAddress::Border && smp[I(a)] != TextureAddress::Clamp) return false;
+    if (smp[I(SamplerState::MinFilter)] == TextureFilter::Linear || smp[I(SamplerState::MagFilter)] == TextureFilter::Linear)
+        return false;
+    if (!r[I(RenderState::AlphaTestEnable)]) return true;
+    const uint32_t f = r[I(RenderState::AlphaFunc)];
+    if (f != CmpFunc::GreaterEqual && f != CmpFunc::Greater) return false;
+    const bool blendKeeps = r[I(RenderState::AlphaBlendEnable)] && r[I(RenderState::SrcBlend)] == Blend::SrcAlpha &&
+                            r[I(RenderState::DestBlend)] == Blend::InvSrcAlpha;
+    const bool noDepthWrite = !r[I(RenderState::ZEnable)] || !r[I(RenderState::ZWriteEnable)];
+    return blendKeeps && noDepthWrite;
+}
+
+// Whether texture x vertex colour alone gives exactly what the lean program gives for these
+// vertices: the alpha test cannot fail a visible fragment (every vertex colour is opaque and no
+// texel is visible yet fainter than the reference), and border addressing cannot show (every
+// texture coordinate lies in 0..1, and every vertex sits on a half pixel, so quad edges never
+// run through a pixel centre where a coordinate of exactly 1 would read the border). Tells also
+// whether every fragment will be opaque, or either opaque or fully transparent.
+bool Device::PlainModulateSuffices(const VertexTex* v, size_t count, FragmentAlpha* kind) const {
+    *kind = FragmentAlpha::Any;
+    const uint32_t* r = m_States.render;
+    const uint32_t* smp = m_States.sampler;
+    bool alphaMatters = false;
+    if (r[I(RenderState::AlphaTestEnable)]) {
+        int ref = static_cast<int>(r[I(RenderState::AlphaRef)] & 0xFF);
+        if (r[I(RenderState::AlphaFunc)] == CmpFunc::Greater) ++ref;
+        alphaMatters = m_States.texture->MinVisibleAlpha() < ref;
+    }
+    if (alphaMatters) return false;
+    const bool border = smp[I(SamplerState::AddressU)] == TextureAddress::Border ||
+                        smp[I(SamplerState::AddressV)] == TextureAddress::Border;
+    const bool opaqueNeeded = r[I(RenderState::AlphaTestEnable)] != 0;
+    // x - 0.5 a whole number: exact for every float below 2^22 in size (beyond, no pixel centre
+    // lies between floats anyway, and such vertices take the lean program).
+    auto onHalfPixel = [](float x) {
+        const float t = x - 0.5f;
+        return t > -4194304.0f && t < 4194304.0f && t == static_cast<float>(static_cast<int>(t));
+    };
+    uint32_t alphaAnd = 0xFFFFFFFFu;
+    bool ok = true;
+    for (size_t i = 0; i < count; ++i) {
+        alphaAnd &= v[i].diffuse;
+        if (border)
+            ok &= v[i].u >= 0.0f && v[i].u <= 1.0f && v[i].v >= 0.0f && v[i].v <= 1.0f && onHalfPixel(v[i].x) &&
+                  onHalfPixel(v[i].y);
+    }
+    if (opaqueNeeded && (alphaAnd >> 24) != 0xFF) return false;
+    if (!ok) return false;
+    if ((alphaAnd >> 24) == 0xFF) {
+        if (m_States.texture->IsOpaque()) {
+            *kind = FragmentAlpha::Opaque;
+        } else if (m_States.texture->HasBinaryAlpha()) {
+            // Left out, a transparent fragment writes no depth either: where it would have (depth
+            // written, no alpha test to stop it), blending stays.
+            const bool depthWritten = r[I(RenderState::ZEnable)] && r[I(RenderState::ZWriteEnable)];
+            if (!depthWritten || r[I(RenderState::AlphaTestEnable)]) *kind = FragmentAlpha::Binary;
+        }
+    }
+    return true;
+}
+
+}  // namespace Platform

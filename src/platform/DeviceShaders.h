@@ -1,0 +1,19 @@
+#pragma once
+// Inside the platform layer only: the drawing device's GL shader sources and programs
+// (DeviceShaders.cpp). The general program does Direct3D 9's texture stage 0 and alpha test;
+// the specialised ones stand for it in the common cases of 2-D drawing (see
+// Device::UsesModulateProgram and Device::PlainModulateSuffices, defined there too).
+#include <string>
+
+namespace Platform {
+
+extern const char* const kVertexShader;         // screen position to clip space
+extern const char* const kFragmentShader;       // the general program
+extern const char* const kModulateShader;       // texture x vertex colour, border and alpha test
+extern const char* const kPlainModulateShader;  // texture x vertex colour alone
+extern const char* const kBinaryAlphaShader;    // the same, transparent fragments left out
+
+// The linked program of the two sources, 0 with a message in *error.
+unsigned int LinkProgram(const char* vertexSource, const char* fragmentSource, std::string* error);
+
+}  // namespace Platform
