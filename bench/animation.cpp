@@ -1,19 +1,12 @@
 // Animated elements: frame updates of many elements that each run a move, a scale, a rotation, a
 // colour and an image plugin (the per-frame work of text animations and walking characters), and
 // the cost of the walking character's repeated plugin appends. Prints the figures.
-#include <chrono>
 #include <cstdio>
+
+#include "BenchSupport.h"
 
 #include "vok/game/Character.h"
 #include "vok/gene/Animation.h"
-
-namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-}  // namespace
 
 int main() {
     constexpr int kElements = 20000;
@@ -32,9 +25,9 @@ int main() {
     Vok::Animation anim(proto);
     for (int i = 1; i < kElements; ++i) anim.m_arrGene.push_back(proto);
 
-    auto start = std::chrono::steady_clock::now();
+    auto start = Bench::Clock::now();
     for (int f = 0; f < kFrames; ++f) anim.Update();
-    const double updateSeconds = Seconds(start);
+    const double updateSeconds = Bench::SecondsSince(start);
     std::printf("animation update: %d elements x %d frames in %.3f s: %.1f ns per element-frame, %.2f ms per frame\n",
                 kElements, kFrames, updateSeconds, updateSeconds * 1e9 / (double(kElements) * kFrames),
                 updateSeconds * 1e3 / kFrames);
@@ -42,12 +35,12 @@ int main() {
     // A character walking for an hour of frames: a tile step every 16 frames.
     constexpr int kWalkFrames = 60 * 60 * 60;
     Vok::Character walker(1, 91);
-    start = std::chrono::steady_clock::now();
+    start = Bench::Clock::now();
     for (int f = 0; f < kWalkFrames; ++f) {
         walker.MoveDirection(f / 1600 % 4);
         walker.Proc();
     }
-    const double walkSeconds = Seconds(start);
+    const double walkSeconds = Bench::SecondsSince(start);
     std::printf("character walk: %d frames in %.3f s: %.1f ns per frame (x = %d)\n", kWalkFrames, walkSeconds,
                 walkSeconds * 1e9 / kWalkFrames, walker.GetAnimation()->GetDrawInfo().x);
     return 0;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "../tools/datagen/SoundMaker.h"
 #include "platform/Audio.h"
 
@@ -152,8 +153,8 @@ double BenchSdlMixer(const fs::path& dir, std::string* what) {
 }  // namespace
 
 int main() {
-    fs::path dir = fs::temp_directory_path() / ("horomeki-bench-audio-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    Bench::TempDir temp("horomeki-bench-audio");
+    const fs::path& dir = temp.Path();
     for (int k = 0; k < kEffects; ++k) Write(dir / ("e" + std::to_string(k) + ".wav"), EffectFile(k));
     Write(dir / "tune.mid", TuneFile());
 
@@ -173,6 +174,5 @@ int main() {
 #else
     std::printf("SDL2_mixer: not built in (install libsdl2-mixer-dev)\n");
 #endif
-    fs::remove_all(dir);
     return 0;
 }

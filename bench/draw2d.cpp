@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/Device.h"
 #include "platform/SdlBridge.h"
 #include "platform/Window.h"
@@ -22,8 +23,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using Bench::Clock;
+using Bench::Median;
+using Bench::Ms;
 
 constexpr int QUADS = 22500;
 constexpr int TEX = 64;
@@ -59,10 +61,6 @@ std::vector<uint32_t> MakeTexels() {
 // Per-frame times of one side.
 struct Times {
     std::vector<double> queue, submit;
-    static double Median(std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    }
     double Queue() const { return Median(queue); }
     double Submit() const { return Median(submit); }
     double Frame() const {
@@ -193,7 +191,7 @@ void CopyThroughput(int frames, double queueMsPerFrame, double* copyBps, double*
         std::memcpy(dst, src.data(), bytes);
         ms.push_back(Ms(Clock::now() - c0));
     }
-    *copyBps = bytes / (Times::Median(ms) / 1000.0);
+    *copyBps = bytes / (Median(ms) / 1000.0);
     *queueBps = bytes / (queueMsPerFrame / 1000.0);
 }
 

@@ -1,6 +1,5 @@
 // The event-script interpreter: statements per second on a long generated script with a loop,
 // conditions and a no-op command, and the load time (read, convert, label scan) of a 1 MB script.
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "BenchSupport.h"
 #include "vok/game/Event.h"
 #include "vok/system/DebugWindow.h"
 
@@ -52,15 +52,13 @@ void Write(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/horomeki-bench-XXXXXX";
-    const std::filesystem::path dir = mkdtemp(tmpl);
-    std::filesystem::current_path(dir);
-    using Clock = std::chrono::steady_clock;
+    Bench::TempDir dir;
+    std::filesystem::current_path(dir.Path());
+    using Bench::Clock;
+    using Bench::Seconds;
     Vok::DebugWindow::Create();
 
     Write("loop.txt", LoopScript(200));
@@ -93,7 +91,6 @@ int main() {
         std::printf("load: %zu bytes, %zu labels: %.1f ms (best of %d)\n", big.size(), labels, best * 1e3, runs);
     }
 
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(dir);
+    std::filesystem::current_path("/");  // the folder goes with `dir`
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/WinMain.h"
 #include "platform/Window.h"
 #include "vok/scene/Scene.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Bench::Clock;
 std::vector<Clock::time_point> g_frames;
 double g_seconds = 10.0;
 
@@ -28,7 +29,7 @@ public:
     void Release() override {}
     int Proc() override {
         g_frames.push_back(Clock::now());
-        double run = std::chrono::duration<double>(g_frames.back() - g_frames.front()).count();
+        double run = Bench::Seconds(g_frames.back() - g_frames.front());
         if (run >= g_seconds) Platform::RequestQuit();
         return 0;
     }
@@ -77,19 +78,17 @@ int main(int argc, char** argv) {
     }
     size_t first = 0;
     while (first + 1 < g_frames.size() &&
-           std::chrono::duration<double>(g_frames[first] - g_frames.front()).count() < 1.0)
+           Bench::Seconds(g_frames[first] - g_frames.front()) < 1.0)
         ++first;
     for (size_t i = first + 1; i < g_frames.size(); ++i)
-        gaps.push_back(std::chrono::duration<double, std::milli>(g_frames[i] - g_frames[i - 1]).count());
-    double span = std::chrono::duration<double>(g_frames.back() - g_frames[first]).count();
-    std::vector<double> sorted = gaps;
-    std::sort(sorted.begin(), sorted.end());
-    auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))]; };
+        gaps.push_back(Bench::Ms(g_frames[i] - g_frames[i - 1]));
+    double span = Bench::Seconds(g_frames.back() - g_frames[first]);
+    auto pct = [&](double p) { return Bench::Percentile(gaps, p); };
     std::printf("frames                 %zu in %.3f s (after the first second)\n", gaps.size(), span);
     std::printf("mean frames per second %.3f\n", gaps.size() / span);
     std::printf("median interval        %.3f ms\n", pct(0.5));
     std::printf("99th percentile        %.3f ms\n", pct(0.99));
-    std::printf("largest interval       %.3f ms\n", sorted.back());
+    std::printf("largest interval       %.3f ms\n", Bench::Percentile(gaps, 1.0));
     std::printf("CPU time per frame     %.3f ms (whole run, %zu frames)\n", cpuTotal * 1000.0 / g_frames.size(),
                 g_frames.size());
     return code;

@@ -1,6 +1,5 @@
 // Writing and reading a field file through the text-tree format: a field of 100,000 hit cells and
 // 10,000 stamps, and the same at a tenth and a third of that size, to show how time grows.
-#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "vok/file/FileInput.h"
 #include "vok/file/FileOutput.h"
 #include "vok/utile/HashStructure.h"
@@ -78,17 +78,13 @@ Field MakeField(int cells, int stamps) {
     return f;
 }
 
-double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
 struct Result {
     double writeMs, readMs, megabytes;
 };
 
 Result Measure(int cells, int stamps) {
     Field field = MakeField(cells, stamps);
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = Bench::Clock::now();
     {
         HashStructure root(L"local savedata");
         root.m_Values[L"name"] = L"bench";
@@ -105,7 +101,7 @@ Result Measure(int cells, int stamps) {
         writer.m_Root = root;
         writer.Write(writer.m_Root, 0);
     }
-    auto t1 = std::chrono::steady_clock::now();
+    auto t1 = Bench::Clock::now();
     Field back;
     {
         Vok::FileInput in(L"save\\latest.txt", Vok::FILE_MODE_TEXT);
@@ -118,21 +114,19 @@ Result Measure(int cells, int stamps) {
         HashStructure::LoadValueStlContainer(L"LoadImageData", reader.m_Root, back.images);
         HashStructure::LoadUserDataStlContainer(L"StampGroupData", reader.m_Root, back.groups);
     }
-    auto t2 = std::chrono::steady_clock::now();
+    auto t2 = Bench::Clock::now();
     size_t loaded = 0;
     for (const Group& g : back.groups) loaded += g.stamps.size();
     if (back.hits != field.hits || loaded != static_cast<size_t>(stamps)) std::printf("  (read back differs!)\n");
     double mb = static_cast<double>(std::filesystem::file_size("save/latest.txt")) / 1e6;
-    return {Ms(t0, t1), Ms(t1, t2), mb};
+    return {Bench::Ms(t1 - t0), Bench::Ms(t2 - t1), mb};
 }
 
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/horomeki-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    const std::filesystem::path dir = tmpl;
-    std::filesystem::current_path(dir);
+    Bench::TempDir dir;
+    std::filesystem::current_path(dir.Path());
     std::filesystem::create_directory("save");
 
     const int sizes[][2] = {{10000, 1000}, {30000, 3000}, {100000, 10000}};
@@ -149,8 +143,6 @@ int main() {
     std::printf("growth from 10x smaller to full size (10 is linear): write %.1fx, read %.1fx\n",
                 results[2].writeMs / results[0].writeMs, results[2].readMs / results[0].readMs);
 
-    std::filesystem::current_path("/");
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    std::filesystem::current_path("/");  // the folder goes with `dir`
     return 0;
 }
