@@ -57,9 +57,15 @@ Box Covered(const std::vector<uint32_t>& px, int w, uint32_t background) {
     return b;
 }
 
-TEST(Device, QuadCoversExactlyItsPixels) {
+// Each test draws on a real GL context of its own; without one it fails at once.
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(gl.Ok()); }
+
     TestSupport::GlContext gl;
-    REQUIRE_GL(gl);
+};
+
+TEST_F(DeviceTest, QuadCoversExactlyItsPixels) {
     Device& d = gl.Device();
     Set2DState(d);
     d.Clear(0xFF000000);
@@ -76,9 +82,7 @@ TEST(Device, QuadCoversExactlyItsPixels) {
     EXPECT_EQ(gl.Pixel(29, 29), 0xFFFF0000u);
 }
 
-TEST(Device, CullsCounterClockwiseTrianglesOnly) {
-    TestSupport::GlContext gl;
-    REQUIRE_GL(gl);
+TEST_F(DeviceTest, CullsCounterClockwiseTrianglesOnly) {
     Device& d = gl.Device();
     Set2DState(d);
     d.Clear(0xFF000000);
@@ -96,9 +100,7 @@ TEST(Device, CullsCounterClockwiseTrianglesOnly) {
     EXPECT_EQ(gl.Pixel(14, 14), 0xFF00FF00u);
 }
 
-TEST(Device, AlphaBelowEightIsDiscardedEightBlends) {
-    TestSupport::GlContext gl;
-    REQUIRE_GL(gl);
+TEST_F(DeviceTest, AlphaBelowEightIsDiscardedEightBlends) {
     Device& d = gl.Device();
     Set2DState(d);
     d.Clear(0xFF000000);
@@ -116,9 +118,7 @@ TEST(Device, AlphaBelowEightIsDiscardedEightBlends) {
     EXPECT_LE(half, 129u);
 }
 
-TEST(Device, DepthTestOnAndOff) {
-    TestSupport::GlContext gl;
-    REQUIRE_GL(gl);
+TEST_F(DeviceTest, DepthTestOnAndOff) {
     Device& d = gl.Device();
     Set2DState(d);
     d.Clear(0xFF000000);
@@ -147,9 +147,7 @@ TEST(Device, DepthTestOnAndOff) {
     EXPECT_EQ(gl.Pixel(11, 1), 0xFF0000FFu);
 }
 
-TEST(Device, TextureModulatesPointSampledWithTransparentBorder) {
-    TestSupport::GlContext gl;
-    REQUIRE_GL(gl);
+TEST_F(DeviceTest, TextureModulatesPointSampledWithTransparentBorder) {
     Device& d = gl.Device();
     Set2DState(d);
     Texture tex(4, 2);
@@ -192,9 +190,7 @@ TEST(Device, TextureModulatesPointSampledWithTransparentBorder) {
     EXPECT_EQ(gl.Pixel(300, 100), 0xFF00FFFFu);
 }
 
-TEST(Device, LinesAndStateRoundTrip) {
-    TestSupport::GlContext gl;
-    REQUIRE_GL(gl);
+TEST_F(DeviceTest, LinesAndStateRoundTrip) {
     Device& d = gl.Device();
     Set2DState(d);
     Device::States saved = d.GetStates();

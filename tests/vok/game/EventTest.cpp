@@ -203,21 +203,24 @@ const std::vector<ScriptCase>& Cases() {
     return cases;
 }
 
-TEST(Event, FixtureScripts) {
-    TestSupport::ScopedWorkDir dir;
+// Each test runs in a working folder of its own, where its scripts are written.
+class EventTest : public ::testing::Test {
+protected:
+    TestSupport::ScopedWorkDir m_Dir;
+};
+
+TEST_F(EventTest, FixtureScripts) {
     for (const ScriptCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RunScript(c.script, c.options), c.expected);
     }
 }
 
-TEST(Event, CrLfLineEndsReadLikeLf) {
-    TestSupport::ScopedWorkDir dir;
+TEST_F(EventTest, CrLfLineEndsReadLikeLf) {
     EXPECT_EQ(RunScript("cmd(\r\na=frame\r\nb=\"x\r\ny\"\r\n)\r\n"), (std::vector<std::string>{"0 cmd(a,b|0,x\\ny)"}));
 }
 
-TEST(Event, LabelsAreRecordedOnce) {
-    TestSupport::ScopedWorkDir dir;
+TEST_F(EventTest, LabelsAreRecordedOnce) {
     HostOptions opt;
     auto event = MakeEvent("label(\nname=\"a\"\n)\nlabel(\nname=\"b\"\n)\nlabel(\nname=\"a\"\n)\n"
                            "wait(\nafterFrame=1\n)\nif(\nparam1=frame\nparam2=5\noperator=\"<\"\n)\n{\ngoto(\nlavelname=\"a\"\n)\n}\n",
@@ -235,8 +238,7 @@ TEST(Event, LabelsAreRecordedOnce) {
     EXPECT_EQ(event->m_Data.label[1].name, L"b");
 }
 
-TEST(Event, NewEventState) {
-    TestSupport::ScopedWorkDir dir;
+TEST_F(EventTest, NewEventState) {
     auto event = MakeEvent("label(\nname=\"x\"\n)\n", HostOptions());
     EXPECT_EQ(event->GetReadIndex(), 0u);
     EXPECT_EQ(event->m_Data.frame, Vok::NOUSE_UNSIGNEDVALUE);
@@ -248,16 +250,14 @@ TEST(Event, NewEventState) {
     EXPECT_EQ(Vok::Event::m_pCallbackTarget, nullptr);
 }
 
-TEST(Event, AnEmptyFileEndsAtOnce) {
-    TestSupport::ScopedWorkDir dir;
+TEST_F(EventTest, AnEmptyFileEndsAtOnce) {
     auto event = MakeEvent("", HostOptions());
     EXPECT_EQ(event->GetTextLength(), 1u);
     event->Proc();
     EXPECT_TRUE(event->IsEnd());
 }
 
-TEST(Event, HostCommandsCannotReplaceBuiltIns) {
-    TestSupport::ScopedWorkDir dir;
+TEST_F(EventTest, HostCommandsCannotReplaceBuiltIns) {
     auto event = MakeEvent("wait(\nafterFrame=5\n)\n", HostOptions());
     event->SetEvent(L"wait", CmdHandler);
     event->Proc();
@@ -270,8 +270,7 @@ std::vector<std::wstring> DebugLines() {
     return std::vector<std::wstring>(list.begin(), list.end());
 }
 
-TEST(Event, EveryLineReadGoesToTheDebugList) {
-    TestSupport::ScopedWorkDir dir;
+TEST_F(EventTest, EveryLineReadGoesToTheDebugList) {
     std::string script = "cmd(\n)\nwait(\nafterFrame=1\n)\n";
     for (int i = 0; i < 9; ++i) script += "# line " + std::to_string(i) + "\n";
     script += "cmd(\n=\"最後\"\n)\n";
@@ -289,8 +288,7 @@ TEST(Event, EveryLineReadGoesToTheDebugList) {
               (std::vector<std::wstring>{L"cmd(\n", L")\n", L"wait(\n", L"afterFrame=1\n"}));
 }
 
-TEST(Event, AJumpLoopWithoutWaitEndsTheFrameAtTheLimit) {
-    TestSupport::ScopedWorkDir dir;
+TEST_F(EventTest, AJumpLoopWithoutWaitEndsTheFrameAtTheLimit) {
     auto event = MakeEvent("label(\nname=\"a\"\n)\ncmd(\n)\ngoto(\nlavelname=\"a\"\n)\n", HostOptions());
     event->Proc();
     EXPECT_EQ(Vok::Event::m_pCallbackTarget, nullptr);
@@ -313,8 +311,7 @@ std::string Nested(size_t depth) {
     return std::string(depth, '{') + "\ncmd(\na=1\n)\n" + std::string(depth, '}') + "\ncmd(\na=2\n)\n";
 }
 
-TEST(Event, DeeplyNestedBlocksNeitherRecurseNorOverflow) {
-    TestSupport::ScopedWorkDir dir;
+TEST_F(EventTest, DeeplyNestedBlocksNeitherRecurseNorOverflow) {
     EXPECT_EQ(RunScript(Nested(Vok::Event::MAX_OPEN_BLOCKS)), (std::vector<std::string>{"0 cmd(a|1)", "0 cmd(a|2)"}));
 }
 
@@ -327,8 +324,7 @@ TEST(EventDeathTest, BlocksOpenBeyondTheLimitEndInTheFatalReport) {
                  entry);
 }
 
-TEST(Event, AnEventRunFromAHandlerGivesTheRunningEventBack) {
-    TestSupport::ScopedWorkDir dir;
+TEST_F(EventTest, AnEventRunFromAHandlerGivesTheRunningEventBack) {
     static Vok::Event* s_outer = nullptr;
     static Vok::Event* s_seenAfter = nullptr;
     WriteScript("data/inner.txt", "cmd(\na=\"inner\"\n)\n");
