@@ -96,6 +96,13 @@ FontTypeTable BuildSharedType(int type) {
         }
     }
 
+    // The code page gives these exact counts; fewer means its converter is missing or different,
+    // and the double-byte glyphs would silently vanish from the pages.
+    size_t glyphCount = 0;
+    for (const std::vector<Position>& page : pages) glyphCount += page.size();
+    VOK_ASSERT(glyphCount==3739);
+    if (type == 0) VOK_ASSERT(pages[0].size()==774 && pages[1].size()==1274 && pages[2].size()==1024 && pages[3].size()==667);
+
     const int height = type == 0 ? 12 : type == 1 ? 21 : 24;
     const int half = type == 0 ? 6 : type == 1 ? 11 : 12;
     const int full = type == 0 ? 12 : type == 1 ? 22 : 24;
