@@ -1,5 +1,7 @@
 #include "platform/ImageWrite.h"
 
+#include "platform/SafeFile.h"
+
 #include <jpeglib.h>
 #include <png.h>
 
@@ -189,11 +191,7 @@ bool WriteImageFile(const std::filesystem::path& path, ImageFileFormat format, i
                     const uint32_t* pixels) {
     std::string bytes = EncodeImage(format, width, height, pixels);
     if (bytes.empty()) return false;
-    std::FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-    ok = (std::fclose(fp) == 0) && ok;
-    return ok;
+    return ReplaceFile(path, bytes);
 }
 
 }  // namespace Platform

@@ -18,8 +18,8 @@ enum class ImageFileFormat { Bmp = 0, Jpg = 1, Tga = 2, Png = 3, Dds = 4 };
 // Empty when the format is unknown, the size is not positive or the encoder fails.
 std::string EncodeImage(ImageFileFormat format, int width, int height, const uint32_t* pixels);
 
-// Encodes and writes the file (replacing it). False when encoding or writing failed; the folder
-// must exist.
+// Encodes and writes the file, replacing it through a temporary file: false when encoding or
+// writing failed, and the earlier file is then untouched. The folder must exist.
 bool WriteImageFile(const std::filesystem::path& path, ImageFileFormat format, int width, int height,
                     const uint32_t* pixels);
 

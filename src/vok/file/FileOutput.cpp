@@ -33,10 +33,8 @@ void FileOutput::Impl::Open(const char* fileName, FileMode mode, int append) {
     m_target = Platform::NativePath(m_openName);
     if (append == 1) {
         m_stream = std::fopen(m_target.c_str(), "ab");
-    } else {
-        m_temp = m_target;
-        m_temp += ".tmp";
-        m_stream = std::fopen(m_temp.c_str(), "wb");
+    } else if (m_replacement.Open(m_target)) {
+        m_stream = m_replacement.Stream();
     }
     if (!m_stream) {
         AppendLog(m_fileName);
@@ -46,12 +44,11 @@ void FileOutput::Impl::Open(const char* fileName, FileMode mode, int append) {
 
 void FileOutput::Impl::Close() {
     if (!m_stream) return;
-    const bool ok = std::fclose(m_stream) == 0;
+    const bool replacing = m_stream == m_replacement.Stream();
+    const bool ok = replacing ? m_replacement.Commit() : std::fclose(m_stream) == 0;
     m_stream = nullptr;
-    std::error_code ec;
-    if (ok && !m_temp.empty()) std::filesystem::rename(m_temp, m_target, ec);
-    // The earlier file is still whole when either step failed; the new content stays beside it.
-    if (!ok || ec) {
+    // The earlier file is still whole when any step failed.
+    if (!ok) {
         AppendLog(m_fileName);
         VOK_ASSERT(!"ERROR! FileOutput::Impl::Close()");
     }

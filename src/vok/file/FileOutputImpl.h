@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/SafeFile.h"
 #include "vok/file/FileOutput.h"
 
 namespace Vok {
@@ -36,7 +37,7 @@ private:
     std::FILE* m_stream = nullptr;
     std::wstring m_openName;
     std::filesystem::path m_target;
-    std::filesystem::path m_temp;  // empty when writing in place (appending)
+    Platform::SafeFile m_replacement;  // the new content, when not appending
 };
 
 }  // namespace Vok

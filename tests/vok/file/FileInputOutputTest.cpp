@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -183,18 +186,48 @@ TEST(FileOutputDeathTest, FailuresEndInTheFatalReport) {
 }
 
 TEST(FileOutputDeathTest, AFailedWriteLeavesTheEarlierFileWhole) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     TestSupport::ScopedWorkDir dir;
     WriteFile("keep.txt", "earlier save\r\n");
-    // Writing to a full device fails; the report comes and the earlier file is still whole.
-    std::filesystem::create_symlink("/dev/full", "keep.txt.tmp");
+    // A disk that fills up (a file size limit here): the report comes and the earlier file is
+    // still whole.
     EXPECT_EXIT(
         {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 8192;
+            setrlimit(RLIMIT_FSIZE, &limit);
             Vok::FileOutput::Impl out(L"keep.txt", Vok::FILE_MODE_TEXT, 0);
             for (int i = 0; i < 100000; ++i) out.WriteString(L"0123456789012345678901234567890123456789\n");
         },
         testing::ExitedWithCode(ASSERT_EXIT_CODE), "ERROR! FileOutput::Impl::(IsStatusOK|Close)");
     EXPECT_EQ(ReadFile("keep.txt"), "earlier save\r\n");
+}
+
+// The new content is written to a file of its own, created exclusively beside the target: a link
+// lying at a predictable name is never written through, two outputs open at once each replace the
+// file whole, and no temporary file is left behind.
+TEST(FileOutput, TheTemporaryFileIsUniqueAndNeverALinkThatWasThere) {
+    TestSupport::ScopedWorkDir dir;
+    WriteFile("outside.txt", "not to be touched");
+    std::filesystem::create_symlink("outside.txt", "keep.txt.tmp");
+    {
+        Vok::FileOutput::Impl first(L"keep.txt", Vok::FILE_MODE_TEXT, 0);
+        Vok::FileOutput::Impl second(L"keep.txt", Vok::FILE_MODE_TEXT, 0);
+        for (int i = 0; i < 1000; ++i) {
+            first.WriteString(L"first\n");
+            second.WriteString(L"second\n");
+        }
+    }
+    EXPECT_EQ(ReadFile("outside.txt"), "not to be touched");
+    std::string expected;
+    for (int i = 0; i < 1000; ++i) expected += "first\r\n";
+    EXPECT_EQ(ReadFile("keep.txt"), expected);  // the one closed last replaced the file whole
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 3);  // outside.txt, the link and keep.txt
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ TEST_F(ScreenShotTest, SavesExactlyTheRectangleInEachFormat) {
     };
     const Case cases[] = {
         {L"shots\\a.bmp", 0, 0, 0, 640, 480, 0},  {L"shots\\b.jpg", 1, 8, 24, 64, 48, 24},
-        {L"shots\\c.tga", 2, 100, 200, 32, 32, 0}, {L"shots\\d.png", 3, 5, 7, 256, 256, 0},
+        {L"shots\\c.tga", 2, 620, 470, 32, 32, 0}, {L"shots\\d.png", 3, 500, 300, 256, 256, 0},
+        {L"shots\\f.tga", 2, 100, 200, 32, 32, 0},
         {L"shots\\e.dds", 4, 600, 440, 100, 60, 0},
     };
     for (const Case& c : cases) {
@@ -80,7 +81,8 @@ TEST_F(ScreenShotTest, SavesExactlyTheRectangleInEachFormat) {
             for (int i = 0; i < c.w; ++i) {
                 int sx = c.x + i, sy = c.y + j;
                 uint32_t want;
-                if (sx >= 640 || sy >= 480) want = c.format == 4 ? 0u : 0xFF000000u;  // off the screen
+                // Off the screen: 0, which reads as opaque black where no alpha is stored.
+                if (sx >= 640 || sy >= 480) want = c.format == 0 || c.format == 1 ? 0xFF000000u : 0u;
                 else if (c.format == 4) want = 0x00FFFFFFu | ((Pattern(sx, sy) & 0xFF) << 24);
                 else want = Pattern(sx, sy);
                 uint32_t got = img.pixels[static_cast<size_t>(j) * c.w + i];
