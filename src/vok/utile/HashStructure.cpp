@@ -171,7 +171,10 @@ void HashStructureText::Parse(Vok::HashStructure& node, int depth) {
             keyMode = false;
             break;
         case L'{': {
-            VOK_ASSERT(m_Nesting<MAX_NEST_DEPTH);
+            if (m_Nesting >= MAX_NEST_DEPTH) {
+                SkipBlock();
+                break;
+            }
             ++m_Nesting;
             if (depth == 0) {
                 node.m_Name = key;
@@ -191,6 +194,22 @@ void HashStructureText::Parse(Vok::HashStructure& node, int depth) {
             token += c;
             break;
         }
+    }
+}
+
+void HashStructureText::SkipBlock() {
+    if (!m_Skipped) {
+        m_Skipped = true;
+        AppendLog("text tree: blocks nested more than " + std::to_string(MAX_NEST_DEPTH) +
+                  " deep were skipped\n");
+    }
+    int open = 1;
+    bool quote = false;
+    while (m_ReadPos < m_Text.size() && open > 0) {
+        const wchar_t c = m_Text[m_ReadPos++];
+        if (c == L'"') quote = !quote;
+        else if (!quote && c == L'{') ++open;
+        else if (!quote && c == L'}') --open;
     }
 }
 

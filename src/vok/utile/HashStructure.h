@@ -97,7 +97,8 @@ private:
 // position moves through the text and is not reset.
 class HashStructureText {
 public:
-    // Blocks nested deeper than this end in the fatal report.
+    // Blocks nested deeper than this are skipped whole (to their matching '}'), with a line in
+    // log.txt: the reader never fails and never recurses without bound.
     static constexpr int MAX_NEST_DEPTH = 1000;
 
     HashStructureText() : m_Root(L"") {}
@@ -115,7 +116,11 @@ public:
     Vok::HashStructure m_Root;
 
 private:
+    // Moves the read position past the block just opened, to its matching '}' (quotes respected).
+    void SkipBlock();
+
     int m_Nesting = 0;  // blocks open in the running parse
+    bool m_Skipped = false;  // a block too deep was skipped (logged once per parse)
 };
 
 namespace Vok {

@@ -380,15 +380,39 @@ std::wstring Nested(int depth) {
     return text;
 }
 
-TEST(HashStructureTextDeathTest, HostileTextGivesATreeOrTheFatalReport) {
-    // Nesting up to the limit parses; one more block ends in the report, never in a stack overflow.
+// The depth of the deepest block of a tree.
+int Depth(const HashStructure& node) {
+    int deepest = 0;
+    for (const auto& [name, child] : node.m_Children) deepest = std::max(deepest, Depth(child));
+    return deepest + 1;
+}
+
+TEST(HashStructureText, HostileTextGivesATree) {
+    TestSupport::ScopedWorkDir dir;
+    // Nesting up to the limit parses whole and writes nothing to the log.
     HashStructure deep = ParseText(Nested(HashStructureText::MAX_NEST_DEPTH));
     EXPECT_EQ(deep.m_Name, L"a");
-    EXPECT_FATAL(ParseText(Nested(HashStructureText::MAX_NEST_DEPTH + 1)), "mes=m_Nesting<MAX_NEST_DEPTH");
-    EXPECT_FATAL(ParseText(Nested(1000000)), "Func=HashStructureText::Parse");
+    EXPECT_EQ(Depth(deep), HashStructureText::MAX_NEST_DEPTH);
+    EXPECT_FALSE(std::filesystem::exists("log.txt"));
+    // Deeper blocks are skipped to their matching '}' (a brace inside quotes does not count): what
+    // follows them still reads, the reader never fails and never recurses without bound, and one
+    // line in log.txt says so.
+    std::wstring text;
+    for (int i = 0; i < HashStructureText::MAX_NEST_DEPTH; ++i) text += L"a={\n";
+    text += L"lost={\nv=\"}}{\",\nb={\n}\n}\nkept=1,\n";
+    HashStructure skipped = ParseText(text);
+    EXPECT_EQ(Depth(skipped), HashStructureText::MAX_NEST_DEPTH);
+    const HashStructure* innermost = &skipped;
+    while (!innermost->m_Children.empty()) innermost = &innermost->m_Children.begin()->second;
+    EXPECT_EQ(innermost->GetValue(L"kept"), L"1");
+    EXPECT_EQ(ParseText(Nested(1000000)).m_Name, L"a");
+    const std::string log = TestSupport::ReadFile("log.txt");
+    EXPECT_NE(log.find("nested more than 1000 deep were skipped"), std::string::npos) << log;
+    size_t lines = 0;
+    for (size_t at = log.find("skipped"); at != std::string::npos; at = log.find("skipped", at + 1)) ++lines;
+    EXPECT_EQ(lines, 2u) << "one line for each of the two parses: " << log;
 
     // Unterminated quotes, stray braces and NUL, invalid CP932 and 0x1A bytes read as a tree.
-    TestSupport::ScopedWorkDir dir;
     const char hostileBytes[] = "r={\r\n\tx=\"a\x00\"b,\r\n}}}\r\n\ty=\xA0\x81,\r\n\"\x1A{{{";
     TestSupport::WriteFile("hostile.txt", std::string(hostileBytes, sizeof(hostileBytes) - 1));
     HashStructure hostile = ReadTree(L"hostile.txt");
