@@ -20,9 +20,10 @@ public:
     bool Usable() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
 
     // Converts inLen bytes. Where the input cannot be converted, `bad` is appended to the output
-    // and badStep input bytes are skipped.
-    void Run(const char* in, size_t inLen, size_t badStep, const std::string& bad, std::string& out) {
-        if (!Usable()) return;
+    // and badStep input bytes are skipped. Returns the number of such substitutions.
+    size_t Run(const char* in, size_t inLen, size_t badStep, const std::string& bad, std::string& out) {
+        size_t substituted = 0;
+        if (!Usable()) return substituted;
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         char* src = const_cast<char*>(in);
         size_t left = inLen;
@@ -36,6 +37,7 @@ public:
             if (r != static_cast<size_t>(-1) || err == E2BIG) continue;
             // EILSEQ, or EINVAL for a sequence cut off at the end: substitute and step over it.
             out += bad;
+            ++substituted;
             size_t step = badStep < left ? badStep : left;
             src += step;
             left -= step;
@@ -45,6 +47,7 @@ public:
         size_t room = sizeof(buf);
         iconv(m_cd, nullptr, nullptr, &dst, &room);
         out.append(buf, dst - buf);
+        return substituted;
     }
 
 private:
@@ -65,7 +68,8 @@ std::wstring FromWideBytes(const std::string& bytes) {
 
 // CP932 holds ASCII (0x5C and 0x7E included) as itself, so runs of it are copied directly and
 // only the rest goes through iconv: most of the program's text is ASCII.
-std::string WideToCp932(const std::wstring& text) {
+std::string WideToCp932(const std::wstring& text, bool* lossy) {
+    size_t substituted = 0;
     thread_local Converter conv("CP932", "WCHAR_T");
     std::string out;
     out.reserve(text.size());
@@ -76,11 +80,12 @@ std::string WideToCp932(const std::wstring& text) {
             while (j < n && static_cast<unsigned long>(text[j]) < 0x80) out += static_cast<char>(text[j++]);
         } else {
             while (j < n && static_cast<unsigned long>(text[j]) >= 0x80) ++j;
-            conv.Run(reinterpret_cast<const char*>(text.data() + i), (j - i) * sizeof(wchar_t), sizeof(wchar_t),
-                     "?", out);
+            substituted += conv.Run(reinterpret_cast<const char*>(text.data() + i), (j - i) * sizeof(wchar_t),
+                                    sizeof(wchar_t), "?", out);
         }
         i = j;
     }
+    if (lossy) *lossy = substituted > 0;
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/Path.h"
 #include "vok/file/FileOutputImpl.h"
 #include "vok/system/AssertReport.h"
@@ -55,7 +56,15 @@ void FileOutput::Impl::Close() {
 }
 
 bool FileOutput::Impl::WriteString(const std::wstring& text) {
-    const std::string narrow = WideToNarrow(text);
+    // Text files are in CP932: what it cannot hold is written as '?', and log.txt says where, so
+    // that a changed value (a stamp's path, say) is never lost without a word.
+    bool lossy = false;
+    const std::string narrow = Platform::WideToCp932(std::wstring(text.c_str()), &lossy);
+    if (lossy) {
+        std::string line = narrow;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        AppendLog(m_fileName + ": characters that CP932 cannot hold were written as '?' in: " + line + "\n");
+    }
     if (m_mode != FILE_MODE_TEXT) return Write(narrow.data(), static_cast<int>(narrow.size()));
 
     std::string out;

@@ -145,6 +145,23 @@ TEST(FileOutput, WritesLatestTxtInTextModeAndReplacesItWhole) {
     EXPECT_EQ(ReadFile("save/latest.txt"), "");
 }
 
+// A character that CP932 cannot hold is written as '?', and log.txt names the line it changed;
+// text CP932 holds leaves the log alone.
+TEST(FileOutput, ACharacterTheCodePageCannotHoldIsLogged) {
+    TestSupport::ScopedWorkDir dir;
+    {
+        Vok::FileOutput::Impl out(L"t.txt", Vok::FILE_MODE_TEXT, 0);
+        EXPECT_TRUE(out.WriteString(L"\tpath=stamp/花.png,\n"));
+        EXPECT_FALSE(std::filesystem::exists("log.txt"));
+        EXPECT_TRUE(out.WriteString(L"\tpath=stamp/\u0101\u00E9.png,\n"));
+    }
+    EXPECT_EQ(ReadFile("t.txt"), "\tpath=stamp/\x89\xd4.png,\r\n\tpath=stamp/??.png,\r\n");
+    const std::string log = ReadFile("log.txt");
+    EXPECT_NE(log.find("t.txt: characters that CP932 cannot hold were written as '?' in: \tpath=stamp/??.png,\r\n"),
+              std::string::npos)
+        << log;
+}
+
 TEST(FileOutput, ImplWritesBinaryInvertedAndAppending) {
     TestSupport::ScopedWorkDir dir;
     {
