@@ -71,10 +71,16 @@ TEST(Easing, EveryCurveStartsAtBAndEndsAtBPlusC) {
 }
 
 TEST(Easing, InOutCurvesSwitchFormulaAtHalfTime) {
-    // At t = d / 2 (e = 1) both formulas meet at b + c / 2.
-    EXPECT_EQ(Easing::CubicInOut(5, 0, 100, 10), 50);
-    EXPECT_EQ(Easing::QuartInOut(5, 0, 100, 10), 50);
+    // At t = d / 2 (e = 1) both formulas meet at b + c / 2. Either side of it only one formula
+    // gives the value: just before, the easing-in one (c/2 e^n: 270.99 and 261.96), just after,
+    // the easing-out one (c/2 ((e-2)^3 + 2): 329.01; -c/2 ((e-2)^4 - 2): 338.04), while the other
+    // formula would give 268.99, 257.96, 331.01 and 342.04.
     EXPECT_EQ(Easing::CubicInOut(30, 0, 600, 60), 300);
+    EXPECT_EQ(Easing::QuartInOut(30, 0, 600, 60), 300);
+    EXPECT_EQ(Easing::CubicInOut(29, 0, 600, 60), 270);
+    EXPECT_EQ(Easing::QuartInOut(29, 0, 600, 60), 261);
+    EXPECT_EQ(Easing::CubicInOut(31, 0, 600, 60), 329);
+    EXPECT_EQ(Easing::QuartInOut(31, 0, 600, 60), 338);
 }
 
 TEST(Easing, ZeroDurationGivesTheEndValue) {

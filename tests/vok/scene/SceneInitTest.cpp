@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 #include "vok/graphics/ImageFont.h"
 #include "vok/scene/SceneInit.h"
+#include "vok/system/DirectAudio.h"
 #include "vok/system/GameMain.h"
 #include "vok/system/TextureManager.h"
 
@@ -64,6 +65,8 @@ TEST(SceneInit, EightFramesLoadTheSystemTexturesAndMoveOnToSceneSix) {
         }
         EXPECT_EQ(tm.GetTexture(900) != nullptr, frame >= 6);
         EXPECT_EQ(tm.GetTexture(924) != nullptr, frame >= 6);
+        // The six shared sounds (decide, fail, cursor, open, close, typing) are in after frame 2.
+        for (int id = 5; id <= 10; ++id) EXPECT_EQ(g_pAudio->IsLoaded(id), frame >= 2) << "sound " << id;
         gl.Device().Clear(g_pGameMain->GetBackgroundColor());
         gl.Device().BeginScene();
         g_pGameMain->Draw();

@@ -97,7 +97,7 @@ TEST(FixedArray, ChecksEveryAccess) {
     EXPECT_FATAL(Vok::Array<int>(-1), "Func=Vok::Array<int>::Array\nmes=!\"invalid Array construction!\"");
 }
 
-enum Step { STEP_A, STEP_B, STEP_C, STEP_MAX };
+enum Step : int { STEP_A, STEP_B, STEP_C, STEP_MAX };
 
 TEST(EnumSteps, CastAcceptsStartToSentryInclusive) {
     EXPECT_EQ(SafeIntToEnumCast<Step>(0, 0, 3), STEP_A);
