@@ -4,6 +4,13 @@
 #include "vok/system/AssertReport.h"
 #include "vok/utile/StringUtil.h"
 
+// The reading steps are parts of ProcEvent: their checks are reported under its name.
+#define PROC_EVENT_ASSERT(cond) VOK_ASSERT_IN(cond, "Vok::Event::ProcEvent")
+#define PROC_EVENT_ASSERT_TEXT(cond, text)                                                  \
+    do {                                                                                    \
+        if (!(cond)) ::AssertReport(__FILE__, L"" text, __LINE__, "Vok::Event::ProcEvent"); \
+    } while (0)
+
 namespace Vok {
 
 Event* Event::m_pCallbackTarget = nullptr;
@@ -88,16 +95,16 @@ int Event::ReadLexeme(wchar_t c, StepState& st, wchar_t& append, bool strict) {
             }
             return LEX_LINE_BREAK;
         }
-        if (c == L')' && strict) VOK_ASSERT(isText==false);
+        if (c == L')' && strict) PROC_EVENT_ASSERT(isText==false);
         return LEX_NONE;
     }
     if (st.commentState == COMMENT_BLOCK) {
         if (c == L'*' && !IsEnd()) {
             const wchar_t next = GetChar();
             if (next == L'/') st.commentState = COMMENT_NONE;
-            else if (strict) VOK_ASSERT_TEXT(next == L'*', "nextChar==L'/' || nextChar==L'*'");
+            else if (strict) PROC_EVENT_ASSERT_TEXT(next == L'*', "nextChar==L'/' || nextChar==L'*'");
         } else if (c == L')' && strict) {
-            VOK_ASSERT(isText==false);
+            PROC_EVENT_ASSERT(isText==false);
         }
         return LEX_NONE;
     }
@@ -125,13 +132,13 @@ int Event::ReadLexeme(wchar_t c, StepState& st, wchar_t& append, bool strict) {
             const wchar_t next = GetChar();
             if (next == L'/') st.commentState = COMMENT_LINE;
             else if (next == L'*') st.commentState = COMMENT_BLOCK;
-            else if (strict) VOK_ASSERT_TEXT(false, "nextChar==L'/' || nextChar==L'*'");
+            else if (strict) PROC_EVENT_ASSERT_TEXT(false, "nextChar==L'/' || nextChar==L'*'");
         }
         return LEX_NONE;
     case L'*':
         return LEX_NONE;
     case L'(':
-        if (strict) VOK_ASSERT(isText==false);
+        if (strict) PROC_EVENT_ASSERT(isText==false);
         return LEX_OPEN;
     case L'=':
         return LEX_EQUALS;
@@ -147,7 +154,7 @@ std::wstring Event::BareValue(const std::wstring& token, Mode mode) {
     if (mode == Mode::Scan) return token;
     if (IsNumberString(token) || token == L"true" || token == L"false" || token == L"null" || token == L"void")
         return token;
-    VOK_ASSERT(m_pGetValueFunction);
+    PROC_EVENT_ASSERT(m_pGetValueFunction);
     return m_pGetValueFunction(token);
 }
 
@@ -229,7 +236,7 @@ void Event::ProcEvent(Mode mode) {
 void Event::RunStatement(Mode mode, const StepState& st) {
     const std::wstring commandName = m_arrTagName.empty() ? std::wstring() : m_arrTagName.back();
     if (mode == Mode::Run) {
-        VOK_ASSERT(commandName.length()>0);
+        PROC_EVENT_ASSERT(commandName.length()>0);
         ++m_StatementCount;
         CallEventFunc(commandName, st.names, st.values);
     } else if (commandName == L"label") {

@@ -362,19 +362,19 @@ struct BrokenCase {
 
 const std::vector<BrokenCase>& BrokenCases() {
     static const std::vector<BrokenCase> cases = {
-        {"a lone slash", "cmd(\n)\n/x\n", "Vok::Event::ReadLexeme", "nextChar==L'/' || nextChar==L'*'"},
-        {"a lone star in a block comment", "/* a * b */\n", "Vok::Event::ReadLexeme",
+        {"a lone slash", "cmd(\n)\n/x\n", "Vok::Event::ProcEvent", "nextChar==L'/' || nextChar==L'*'"},
+        {"a lone star in a block comment", "/* a * b */\n", "Vok::Event::ProcEvent",
          "nextChar==L'/' || nextChar==L'*'"},
-        {"( inside quotes", "cmd(\na=\"f(x\"\n)\n", "Vok::Event::ReadLexeme", "isText==false"},
-        {") in a comment inside quotes", "cmd(\na=\"x # )\n\"\n)\n", "Vok::Event::ReadLexeme", "isText==false"},
+        {"( inside quotes", "cmd(\na=\"f(x\"\n)\n", "Vok::Event::ProcEvent", "isText==false"},
+        {") in a comment inside quotes", "cmd(\na=\"x # )\n\"\n)\n", "Vok::Event::ProcEvent", "isText==false"},
         {"a statement inside a statement", "cmd(\ncmd(\n)\n", "Vok::Event::ProcEvent", "m_arrTagName.size()==0"},
         {"= outside a statement", "a=1\n", "Vok::Event::ProcEvent", "commentState!=0 || findState==1"},
         {"= inside a quoted value", "cmd(\na=\"x=y\"\n)\n", "Vok::Event::ProcEvent",
          "commentState!=0 || findState==1"},
         {"= after the name Event", "Event(\na=1\n)\n", "Vok::Event::ProcEvent", "commentState!=0 || findState==1"},
-        {") with no statement", "cmd(\n)\n)\n", "Vok::Event::RunStatement", "commandName.length()>0"},
-        {"( with no name", "(\n)\n", "Vok::Event::RunStatement", "commandName.length()>0"},
-        {"a bare word with no value hook", "cmd(\na=word\n)\n", "Vok::Event::BareValue", "m_pGetValueFunction", false},
+        {") with no statement", "cmd(\n)\n)\n", "Vok::Event::ProcEvent", "commandName.length()>0"},
+        {"( with no name", "(\n)\n", "Vok::Event::ProcEvent", "commandName.length()>0"},
+        {"a bare word with no value hook", "cmd(\na=word\n)\n", "Vok::Event::ProcEvent", "m_pGetValueFunction", false},
         {"an unknown command", "cmd(\n)\nnope(\n)\n", "Vok::Event::CallEventFunc", "!\"ERROR! NOT FOUND COMMAND\""},
         {"a command name differing in case", "Cmd(\n)\n", "Vok::Event::CallEventFunc",
          "!\"ERROR! NOT FOUND COMMAND\""},
@@ -438,7 +438,7 @@ TEST(EventDeathTest, LexicalErrorsStopTheLoadBeforeAnyStatementRuns) {
             Vok::Event event(L"data\\test.txt");
             std::fprintf(stderr, "loaded\n");
         },
-        "Func=Vok::Event::ReadLexeme");
+        "Func=Vok::Event::ProcEvent");
     // An unknown command is found only when it is run.
     WriteScript("data/test.txt", "nope(\n)\n");
     Vok::Event event(L"data\\test.txt");
