@@ -129,6 +129,10 @@ std::string QualifiedFunctionName(const char* prettyFunction) {
         s.erase(with);
     }
 
+    // A check inside a lambda is reported under the function that holds the lambda.
+    const size_t lambda = s.find("::<lambda");
+    if (lambda != std::string::npos) s.erase(lambda);
+
     // The parameter list is the last balanced (...) group.
     size_t close = s.rfind(')');
     size_t nameEnd = s.size();

@@ -27,8 +27,24 @@ TEST(QualifiedFunctionName, TurnsCompilerSignaturesIntoMethodNames) {
         {"int main()", "main"},
         {"T& Vok::Array<T>::operator[](int) [with T = short int]", "Vok::Array<short>::operator []"},
         {"void Vok::Box<T>::Put() [with T = long unsigned int]", "Vok::Box<unsigned long>::Put"},
+        // Inside lambdas: the enclosing function.
+        {"Vok::K::M(int)::<lambda(int)>", "Vok::K::M"},
+        {"Vok::K::M(int)::<lambda(int)>::<lambda()>", "Vok::K::M"},
+        {"Vok::K::N() const::<lambda()> mutable", "Vok::K::N"},
+        {"Vok::K::P<double>(double)::<lambda(auto:1)> [with auto:1 = int]", "Vok::K::P<double>"},
+        {"Vok::Array<T>::At(int)::<lambda()> [with T = short]", "Vok::Array<short>::At"},
     };
     for (const auto& c : cases) EXPECT_EQ(Vok::QualifiedFunctionName(c.pretty), c.expected) << c.pretty;
+}
+
+TEST(QualifiedFunctionName, ALambdaInAMethodGivesTheMethod) {
+    struct Holder {
+        static std::string Name() {
+            return [] { return Vok::QualifiedFunctionName(__PRETTY_FUNCTION__); }();
+        }
+    };
+    EXPECT_EQ(Holder::Name().find("<lambda"), std::string::npos) << Holder::Name();
+    EXPECT_NE(Holder::Name().find("Holder::Name"), std::string::npos) << Holder::Name();
 }
 
 TEST(AssertReport, WritesTheEntryInCrLfAndEndsTheProcess) {
