@@ -31,6 +31,24 @@ void QuietFluidSynth() {
     fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
 }
 
+uint32_t ReadLE32(const unsigned char* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// Whether a RIFF WAVE file is whole: every chunk up to and including "data" lies inside the
+// bytes. (SDL would quietly play what there is of a file cut short.) Null when it is, else why not.
+const char* WaveCutShort(const unsigned char* p, size_t size) {
+    if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return nullptr;  // SDL judges
+    for (size_t at = 12; at + 8 <= size;) {
+        const uint64_t len = ReadLE32(p + at + 4);
+        if (at + 8 + len > size) return std::memcmp(p + at, "data", 4) == 0 ? "the data runs past the end of the file"
+                                                                            : "a chunk runs past the end of the file";
+        if (std::memcmp(p + at, "data", 4) == 0) return nullptr;
+        at += 8 + len + (len & 1);
+    }
+    return "no data chunk";
+}
+
 int16_t ToS16(float v) {
     float s = v * 32768.0f;
     if (s >= 32767.0f) return 32767;
@@ -43,6 +61,10 @@ int16_t ToS16(float v) {
 // ---- clips ----------------------------------------------------------------------------------
 
 std::shared_ptr<AudioClip> AudioClip::FromWave(const void* bytes, size_t size, int rate, std::string* error) {
+    if (const char* why = WaveCutShort(static_cast<const unsigned char*>(bytes), size)) {
+        if (error) *error = std::string("not a readable WAVE file: ") + why;
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
     if (!rw) {
         if (error) *error = SDL_GetError();

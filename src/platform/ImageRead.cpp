@@ -1,5 +1,7 @@
 #include "platform/ImageRead.h"
 
+#include "platform/FileIo.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -514,12 +516,12 @@ bool DecodeImage(const unsigned char* data, size_t size, DecodedImage& out, std:
 }
 
 bool ReadImageFile(const std::filesystem::path& path, DecodedImage& out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::vector<unsigned char> bytes;
+    std::string why;
+    if (!ReadWholeFile(path, bytes, &why)) {
         out = DecodedImage();
-        return Fail(error, "cannot open the file");
+        return Fail(error, why.c_str());
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
     return DecodeImage(bytes.data(), bytes.size(), out, error);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/ImageWrite.h"
 
-#include "platform/SafeFile.h"
+#include "platform/FileIo.h"
 
 #include <jpeglib.h>
 #include <png.h>

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/SafeFile.h"
+#include "platform/FileIo.h"
 #include "vok/file/FileOutput.h"
 
 namespace Vok {

@@ -11,6 +11,7 @@
 #include "platform/Audio.h"
 #include "platform/CodePage.h"
 #include "platform/Dialog.h"
+#include "platform/FileIo.h"
 #include "platform/Path.h"
 #include "vok/utile/StringUtil.h"
 
@@ -39,10 +40,10 @@ std::wstring Extension(const std::wstring& path) {
 }
 
 bool ReadWholeFile(const std::wstring& path, std::string* bytes) {
-    std::ifstream in(Platform::NativePath(path), std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
+    std::vector<unsigned char> data;
+    if (!Platform::ReadWholeFile(Platform::NativePath(path), data)) return false;
+    bytes->assign(data.begin(), data.end());
+    return true;
 }
 
 // What the debugger output got on Windows: the failed load and why.

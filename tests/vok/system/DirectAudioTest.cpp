@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -419,9 +420,21 @@ TEST_F(OfflineAudio, AFailedLoadKeepsTheSoundThatWasThere) {
     // A rate of a few hertz would resample a few bytes into gigabytes.
     TestSupport::WriteFile("rate1.wav", SoundMaker::Wave16(Samples(100, 1000), 1, 1));
     TestSupport::WriteFile("rate999.wav", SoundMaker::Wave16(Samples(100, 1000), 1, 999));
+    // A file cut short inside its samples, and one whose data chunk claims far more than there is.
+    const std::string whole = SoundMaker::Wave16(a, 2, 44100);
+    TestSupport::WriteFile("cut.wav", whole.substr(0, whole.size() - 400));
+    std::string overclaim = whole;
+    const size_t data = overclaim.find("data");
+    for (int i = 0; i < 4; ++i) overclaim[data + 4 + i] = '\x7F';
+    TestSupport::WriteFile("overclaim.wav", overclaim);
+    // Folders where sound files are expected.
+    std::filesystem::create_directory("folder.wav");
+    std::filesystem::create_directory("folder.ogg");
+    std::filesystem::create_directory("folder.mid");
     for (const wchar_t* bad : {L"missing.wav", L"truncated.wav", L"noise.wav", L"badfmt.wav", L"truncated.mid",
                                L"badheader.mid", L"notrack.mid", L"empty.wav", L"missing.ogg", L"noise\\",
-                               L"rate1.wav", L"rate999.wav"}) {
+                               L"rate1.wav", L"rate999.wav", L"cut.wav", L"overclaim.wav", L"folder.wav",
+                               L"folder.ogg", L"folder.mid"}) {
         EXPECT_FALSE(audio.Load(bad, 10)) << Platform::WideToUtf8(bad);
         EXPECT_FALSE(audio.Load(bad, 12)) << Platform::WideToUtf8(bad);
         EXPECT_FALSE(audio.IsLoaded(12));

@@ -93,7 +93,8 @@ TEST_F(TextureSlots, CreateTwiceKeepsTheFirstInstance) {
 
 TEST_F(TextureSlots, AnImageThatCannotBeLoadedIsLoggedAndEndsTheProgram) {
     TestSupport::WriteFile("image/broken.png", "\x89PNG\r\n\x1a\n truncated");
-    for (const wchar_t* path : {L"image\\missing.png", L"image\\broken.png"}) {
+    std::filesystem::create_directory("image/folder.png");  // a folder where an image should be
+    for (const wchar_t* path : {L"image\\missing.png", L"image\\broken.png", L"image\\folder.png"}) {
         EXPECT_EXIT(TextureManager::Get().AddTexture(path, 3), ::testing::ExitedWithCode(ASSERT_EXIT_CODE),
                     "Func=Vok::TextureManager::LoadTexture\nmes=0");
         const std::string log = TestSupport::ReadFile("log.txt");

@@ -1,6 +1,7 @@
-#include "platform/SafeFile.h"
+#include "platform/FileIo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -76,6 +77,41 @@ void SafeFile::Discard() {
         std::filesystem::remove(m_temp, ec);
         m_temp.clear();
     }
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<unsigned char>& bytes, std::string* error) {
+    bytes.clear();
+    auto fail = [&](const char* why) {
+        if (error) *error = why;
+        bytes.clear();
+        return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail("cannot open the file");
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    // A file that grew while it was read is read to its end; one that shrank or failed is refused.
+    unsigned char more[4096];
+    ssize_t got = done == bytes.size() ? 1 : -1;
+    while (got > 0) {
+        got = ::read(fd, more, sizeof more);
+        if (got < 0 && errno == EINTR) got = 1;
+        else if (got > 0) bytes.insert(bytes.end(), more, more + got);
+    }
+    ::close(fd);
+    if (done < static_cast<size_t>(info.st_size) || got < 0) return fail("cannot read the file");
+    return true;
 }
 
 bool ReplaceFile(const std::filesystem::path& target, const std::string& bytes) {
