@@ -17,7 +17,8 @@ fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.txt" ] && cat "$WORK/out.txt" >&2;
 
 for entry in "$DATA"/*; do ln -s "$entry" "$WORK/"; done
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+# The screen is also kept as an XWD image in $WORK/Xvfb_screen0 (see screen_region).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$WORK" -nolisten tcp 3>"$WORK/display" 2>/dev/null &
 XPID=$!
 for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 [ -s "$WORK/display" ] || fail "Xvfb did not start"
@@ -35,4 +36,22 @@ wait_for_window() {
         sleep 0.1
     done
     fail "no window"
+}
+
+# Prints the screen rows Y to Y + H - 1 as the display shows them now, one line per row of
+# numbers, four per pixel (blue, green, red, unused) from the left edge, read from the screen image
+# Xvfb keeps.
+screen_rows() {
+    local y="$1" h="$2" hsize bpl ncolors
+    read -r -a B <<<"$(od -An -v -tu1 -N100 "$WORK/Xvfb_screen0" | tr -s ' \n' ' ')"
+    be32() { echo $(( (B[$1] << 24) | (B[$1 + 1] << 16) | (B[$1 + 2] << 8) | B[$1 + 3] )); }
+    hsize=$(be32 0); bpl=$(be32 48); ncolors=$(be32 76)
+    od -An -v -tu1 -j $((hsize + ncolors * 12 + y * bpl)) -N $((h * bpl)) -w"$bpl" "$WORK/Xvfb_screen0"
+}
+
+# Sets WX and WY to the position of the program's window WID on the screen.
+window_origin() {
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    WX="$X"
+    WY="$Y"
 }

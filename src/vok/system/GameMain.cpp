@@ -5,6 +5,7 @@
 #include "vok/scene/Scene.h"
 #include "vok/scene/SceneGameOver.h"
 #include "vok/scene/SceneInit.h"
+#include "vok/scene/SceneMain.h"
 #include "vok/scene/SceneMakeGraphics.h"
 #include "vok/scene/SceneMunmake.h"
 #include "vok/scene/SceneTitle.h"
@@ -143,6 +144,7 @@ std::map<int, GameMain::SceneFactory>& GameMain::SceneTable() {
     static std::map<int, SceneFactory> table = {
         {1, Make<SceneInit>},
         {2, Make<SceneTitle>},
+        {3, Make<SceneMain>},
         {4, Make<SceneGameOver>},
         {5, Make<SceneMakeGraphics>},
         {7, Make<SceneMunmake>},
