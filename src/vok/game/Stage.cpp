@@ -234,13 +234,11 @@ void Stage::ProcPart_Select() {
         return;
     }
     // A short press steps the cursor once; holding steps it again on every repeat tick.
-    bool moved = false;
-    if (pController->IsPushOrRepeat(BUTTON_UP, 0)) {
-        moved = shs.PrevSelectShData();
-    } else if (pController->IsPushOrRepeat(BUTTON_DOWN, 0)) {
-        moved = shs.NextSelectShData();
+    if (pController->IsPushOrRepeat(BUTTON_UP, 0) && shs.PrevSelectShData()) {
+        Audio().Play(SE_CURSOR);
+        m_pMessageWnd->SetSelectString(shs.GetSelectName());
     }
-    if (moved) {
+    if (pController->IsPushOrRepeat(BUTTON_DOWN, 0) && shs.NextSelectShData()) {
         Audio().Play(SE_CURSOR);
         m_pMessageWnd->SetSelectString(shs.GetSelectName());
     }

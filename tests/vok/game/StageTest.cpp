@@ -294,6 +294,21 @@ TEST_F(StageRun, DrawingOrderPutsTheFadeOverEverything) {
 }
 
 
+TEST_F(StageRun, ALeaderWithoutCameraOrFieldEndsInTheFatalReportButNoLeaderIsNoFault) {
+    WriteField("f", StageTest::OpenField(20, 15));
+    // An actor but no camera: the first camera step stops the program.
+    WriteScript("bare", "actor(\nfieldTextureName=\"hero.png\"\n)\n");
+    Start("bare");
+    EXPECT_FATAL(Frame(), "Func=Vok::Stage::CalcCamera\nmes=m_pCamera && m_pField && m_pParty\n");
+    // Nobody on the field: the camera step waits for a leader, the script still runs to its end.
+    WriteScript("empty", "caption(\nname=\"top\"\ntext=\"x\"\n)\n");
+    Start("empty");
+    Frames(3);
+    EXPECT_EQ(stage->GetState(), Vok::Stage::STAGE_STATE_FREE);
+    Frames(3, {BUTTON_RIGHT});
+    EXPECT_EQ(stage->GetVariable(L"frame"), std::to_wstring(Vok::GameData::Get()->m_FrameCount));
+}
+
 // The sample game as shipped, played through on a stage: its first event to the choice, the
 // second answer, the forest, the camp and the free walk at the end.
 TEST_F(StageRun, TheSampleGamePlaysThroughItsThreeEvents) {
