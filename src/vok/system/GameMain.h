@@ -3,8 +3,8 @@
 // once per frame switches scenes when the scene asked for it, updates input, runs the scene's
 // update and watches the quit chord.
 //
-// Scenes are made by id through one table (SceneTable): 1 SceneInit, 2 SceneTitle, 3 SceneMain,
-// 4 SceneGameOver, 5 SceneMakeGraphics, 6 SceneMakeField, 7 SceneMunmake, 8 SceneTest.
+// Scenes are made by id through one table (SceneTable, in GameMain.cpp), which lists the scenes
+// this build has; an id without a scene ends in the fatal report when it is made.
 #include <cstdint>
 #include <map>
 
