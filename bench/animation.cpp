@@ -9,8 +9,8 @@
 #include "vok/gene/Animation.h"
 
 int main() {
-    constexpr int kElements = 20000;
-    constexpr int kFrames = 600;
+    constexpr int ELEMENTS = 20000;
+    constexpr int FRAMES = 600;
 
     Vok::GeneDrawInfo info;
     info.pattern = {{0, 1, 2, 3}};
@@ -23,25 +23,25 @@ int main() {
     proto.m_arrColorPlugin.push_back({7, 0, 0});
     proto.m_arrImagePlugin.push_back({0, 0.0f, 0.2f, 0, 2});
     Vok::Animation anim(proto);
-    for (int i = 1; i < kElements; ++i) anim.m_arrGene.push_back(proto);
+    for (int i = 1; i < ELEMENTS; ++i) anim.m_arrGene.push_back(proto);
 
     auto start = Bench::Clock::now();
-    for (int f = 0; f < kFrames; ++f) anim.Update();
+    for (int f = 0; f < FRAMES; ++f) anim.Update();
     const double updateSeconds = Bench::SecondsSince(start);
     std::printf("animation update: %d elements x %d frames in %.3f s: %.1f ns per element-frame, %.2f ms per frame\n",
-                kElements, kFrames, updateSeconds, updateSeconds * 1e9 / (double(kElements) * kFrames),
-                updateSeconds * 1e3 / kFrames);
+                ELEMENTS, FRAMES, updateSeconds, updateSeconds * 1e9 / (double(ELEMENTS) * FRAMES),
+                updateSeconds * 1e3 / FRAMES);
 
     // A character walking for an hour of frames: a tile step every 16 frames.
-    constexpr int kWalkFrames = 60 * 60 * 60;
+    constexpr int WALK_FRAMES = 60 * 60 * 60;
     Vok::Character walker(1, 91);
     start = Bench::Clock::now();
-    for (int f = 0; f < kWalkFrames; ++f) {
+    for (int f = 0; f < WALK_FRAMES; ++f) {
         walker.MoveDirection(f / 1600 % 4);
         walker.Proc();
     }
     const double walkSeconds = Bench::SecondsSince(start);
-    std::printf("character walk: %d frames in %.3f s: %.1f ns per frame (x = %d)\n", kWalkFrames, walkSeconds,
-                walkSeconds * 1e9 / kWalkFrames, walker.GetAnimation()->GetDrawInfo().x);
+    std::printf("character walk: %d frames in %.3f s: %.1f ns per frame (x = %d)\n", WALK_FRAMES, walkSeconds,
+                walkSeconds * 1e9 / WALK_FRAMES, walker.GetAnimation()->GetDrawInfo().x);
     return 0;
 }

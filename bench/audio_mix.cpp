@@ -23,10 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kSeconds = 60;
-constexpr int kEffects = 16;
-constexpr int kBlock = 1024;
+constexpr int RATE = 44100;
+constexpr int SECONDS = 60;
+constexpr int EFFECTS = 16;
+constexpr int BLOCK = 1024;
 
 double CpuSeconds() {
     timespec ts;
@@ -69,13 +69,13 @@ std::string TuneFile() {
 }
 
 double BenchOurs(const fs::path& dir) {
-    Platform::AudioMixer mixer(kRate);
+    Platform::AudioMixer mixer(RATE);
     std::vector<int> voices;
     std::string error;
-    for (int k = 0; k < kEffects; ++k) {
+    for (int k = 0; k < EFFECTS; ++k) {
         std::ifstream in(dir / ("e" + std::to_string(k) + ".wav"), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        auto clip = Platform::AudioClip::FromWave(bytes.data(), bytes.size(), kRate, &error);
+        auto clip = Platform::AudioClip::FromWave(bytes.data(), bytes.size(), RATE, &error);
         voices.push_back(mixer.AddVoice(clip, &error));
     }
     std::ifstream in(dir / "tune.mid", std::ios::binary);
@@ -85,11 +85,11 @@ double BenchOurs(const fs::path& dir) {
     for (int v : voices) mixer.Start(v, true);
     if (tune) mixer.Start(tune, true);
 
-    std::vector<int16_t> out(kBlock * 2);
+    std::vector<int16_t> out(BLOCK * 2);
     double peak = 0;
     double start = CpuSeconds();
-    for (long done = 0; done < long(kRate) * kSeconds; done += kBlock) {
-        mixer.MixS16(out.data(), kBlock);
+    for (long done = 0; done < long(RATE) * SECONDS; done += BLOCK) {
+        mixer.MixS16(out.data(), BLOCK);
         peak = std::max(peak, double(std::abs(out[0])));
     }
     double cpu = CpuSeconds() - start;
@@ -113,13 +113,13 @@ double BenchSdlMixer(const fs::path& dir, std::string* what) {
     Mix_Init(MIX_INIT_MID);
     std::string font = Platform::FindSoundFont();
     if (!font.empty()) Mix_SetSoundFonts(font.c_str());
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kBlock) != 0) {
+    if (Mix_OpenAudio(RATE, AUDIO_S16SYS, 2, BLOCK) != 0) {
         *what = Mix_GetError();
         return -1;
     }
-    Mix_AllocateChannels(kEffects);
+    Mix_AllocateChannels(EFFECTS);
     std::vector<Mix_Chunk*> chunks;
-    for (int k = 0; k < kEffects; ++k)
+    for (int k = 0; k < EFFECTS; ++k)
         chunks.push_back(Mix_LoadWAV((dir / ("e" + std::to_string(k) + ".wav")).c_str()));
     Mix_Music* music = Mix_LoadMUS((dir / "tune.mid").c_str());
     if (music) {
@@ -129,13 +129,13 @@ double BenchSdlMixer(const fs::path& dir, std::string* what) {
     } else {
         *what = std::string("no MIDI: ") + Mix_GetError();
     }
-    for (int k = 0; k < kEffects; ++k) Mix_PlayChannel(k, chunks[size_t(k)], -1);
+    for (int k = 0; k < EFFECTS; ++k) Mix_PlayChannel(k, chunks[size_t(k)], -1);
     if (music) Mix_PlayMusic(music, -1);
     Mix_SetPostMix(CountMixed, nullptr);
 
     double start = CpuSeconds();
     g_mixedFrames = 0;
-    while (g_mixedFrames < long(kRate) * kSeconds) SDL_Delay(1);
+    while (g_mixedFrames < long(RATE) * SECONDS) SDL_Delay(1);
     double cpu = CpuSeconds() - start;
     long frames = g_mixedFrames;
 
@@ -146,7 +146,7 @@ double BenchSdlMixer(const fs::path& dir, std::string* what) {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return cpu * (double(kRate) * kSeconds / double(frames));  // per the same amount of audio
+    return cpu * (double(RATE) * SECONDS / double(frames));  // per the same amount of audio
 }
 #endif
 
@@ -155,12 +155,12 @@ double BenchSdlMixer(const fs::path& dir, std::string* what) {
 int main() {
     Bench::TempDir temp("horomeki-bench-audio");
     const fs::path& dir = temp.Path();
-    for (int k = 0; k < kEffects; ++k) Write(dir / ("e" + std::to_string(k) + ".wav"), EffectFile(k));
+    for (int k = 0; k < EFFECTS; ++k) Write(dir / ("e" + std::to_string(k) + ".wav"), EffectFile(k));
     Write(dir / "tune.mid", TuneFile());
 
-    std::printf("mixing %d effects and one MIDI tune, %d s of audio at %d Hz\n", kEffects, kSeconds, kRate);
+    std::printf("mixing %d effects and one MIDI tune, %d s of audio at %d Hz\n", EFFECTS, SECONDS, RATE);
     double ours = BenchOurs(dir);
-    std::printf("our mixer:  %.3f s CPU, %.2f ms CPU per second of audio\n", ours, ours * 1000.0 / kSeconds);
+    std::printf("our mixer:  %.3f s CPU, %.2f ms CPU per second of audio\n", ours, ours * 1000.0 / SECONDS);
 #ifdef HOROMEKI_HAVE_SDL2_MIXER
     std::string what;
     double theirs = BenchSdlMixer(dir, &what);
@@ -168,7 +168,7 @@ int main() {
         std::printf("SDL2_mixer: could not run (%s)\n", what.c_str());
     } else {
         std::printf("SDL2_mixer: %.3f s CPU, %.2f ms CPU per second of audio (%s)\n", theirs,
-                    theirs * 1000.0 / kSeconds, what.c_str());
+                    theirs * 1000.0 / SECONDS, what.c_str());
         std::printf("ratio our mixer / SDL2_mixer: %.2f\n", ours / theirs);
     }
 #else

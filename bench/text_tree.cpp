@@ -21,24 +21,24 @@ struct Stamp {
     int x = 0, y = 0;
     unsigned int values[6] = {0, 0, 0x10000000u, 0, 0xFFFFFFFFu, 0};
     int parts[4] = {0, 0, 32, 32};
-    static constexpr const wchar_t* kValueKeys[6] = {L"priority", L"colorIndex", L"scale", L"rot", L"color", L"imageIndex"};
-    static constexpr const wchar_t* kPartKeys[4] = {L"x", L"y", L"w", L"h"};
+    static constexpr const wchar_t* VALUE_KEYS[6] = {L"priority", L"colorIndex", L"scale", L"rot", L"color", L"imageIndex"};
+    static constexpr const wchar_t* PART_KEYS[4] = {L"x", L"y", L"w", L"h"};
 
     void SaveData(HashStructure& node) {
         HashStructure dst(L"dst");
         dst.m_Values[L"x"] = IntToWString(x);
         dst.m_Values[L"y"] = IntToWString(y);
         node.m_Children.insert_or_assign(L"dst", dst);
-        for (int i = 0; i < 6; ++i) node.m_Values[kValueKeys[i]] = ToWString(values[i]);
+        for (int i = 0; i < 6; ++i) node.m_Values[VALUE_KEYS[i]] = ToWString(values[i]);
         HashStructure p(L"parts");
-        for (int i = 0; i < 4; ++i) p.m_Values[kPartKeys[i]] = IntToWString(parts[i]);
+        for (int i = 0; i < 4; ++i) p.m_Values[PART_KEYS[i]] = IntToWString(parts[i]);
         node.m_Children.insert_or_assign(L"parts", p);
     }
     void LoadData(HashStructure& node) {
         x = StringToInt(node.m_Children[L"dst"].GetValue(L"x"));
         y = StringToInt(node.m_Children[L"dst"].GetValue(L"y"));
-        for (int i = 0; i < 6; ++i) values[i] = StringToUInt(node.GetValue(kValueKeys[i]));
-        for (int i = 0; i < 4; ++i) parts[i] = StringToInt(node.m_Children[L"parts"].GetValue(kPartKeys[i]));
+        for (int i = 0; i < 6; ++i) values[i] = StringToUInt(node.GetValue(VALUE_KEYS[i]));
+        for (int i = 0; i < 4; ++i) parts[i] = StringToInt(node.m_Children[L"parts"].GetValue(PART_KEYS[i]));
     }
 };
 

@@ -13,9 +13,9 @@ namespace Platform {
 
 namespace {
 
-constexpr int kDeviceFrames = 1024;  // frames per device callback
-constexpr int kMidiChunk = 1024;     // frames FluidSynth renders per call
-constexpr double kMidiGain = 0.5;
+constexpr int DEVICE_FRAMES = 1024;  // frames per device callback
+constexpr int MIDI_CHUNK = 1024;     // frames FluidSynth renders per call
+constexpr double MIDI_GAIN = 0.5;
 
 uint32_t ReadBE32(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -195,13 +195,13 @@ bool AudioMixer::OpenDevice(std::string* error) {
     want.freq = m_rate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = kDeviceFrames;
+    want.samples = DEVICE_FRAMES;
     want.callback = &AudioMixer::DeviceCallback;
     want.userdata = this;
     SDL_AudioSpec have{};
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        m_scratch.resize(kDeviceFrames * 2);
+        m_scratch.resize(DEVICE_FRAMES * 2);
     }
     // No changes allowed: SDL converts to whatever the hardware takes.
     SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -244,7 +244,7 @@ int AudioMixer::AddVoice(std::shared_ptr<const AudioClip> clip, std::string* err
         QuietFluidSynth();
         v->settings = new_fluid_settings();
         fluid_settings_setnum(v->settings, "synth.sample-rate", m_rate);
-        fluid_settings_setnum(v->settings, "synth.gain", kMidiGain);
+        fluid_settings_setnum(v->settings, "synth.gain", MIDI_GAIN);
         fluid_settings_setint(v->settings, "synth.threadsafe-api", 0);  // the mixer's lock guards it
         v->synth = v->settings ? new_fluid_synth(v->settings) : nullptr;
         if (!v->synth || fluid_synth_sfload(v->synth, font.c_str(), 1) == FLUID_FAILED) {
@@ -333,12 +333,12 @@ void AudioMixer::MixLocked(float* out, int frames) {
     for (auto& [id, v] : m_voices) {
         if (!v->playing) continue;
         if (v->synth) {
-            if (m_midiLeft.size() < size_t(kMidiChunk)) {
-                m_midiLeft.resize(kMidiChunk);
-                m_midiRight.resize(kMidiChunk);
+            if (m_midiLeft.size() < size_t(MIDI_CHUNK)) {
+                m_midiLeft.resize(MIDI_CHUNK);
+                m_midiRight.resize(MIDI_CHUNK);
             }
             for (int done = 0; done < frames;) {
-                int n = std::min(frames - done, kMidiChunk);
+                int n = std::min(frames - done, MIDI_CHUNK);
                 fluid_synth_write_float(v->synth, n, m_midiLeft.data(), 0, 1, m_midiRight.data(), 0, 1);
                 float* o = out + size_t(done) * 2;
                 for (int i = 0; i < n; ++i) {

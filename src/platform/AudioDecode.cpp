@@ -12,7 +12,7 @@ namespace {
 
 // The most an Ogg Vorbis stream's own length claim may make the decoder set aside up front
 // (six minutes of stereo at 44100 Hz).
-constexpr uint64_t kMaxPresizedBytes = 64u << 20;
+constexpr uint64_t MAX_PRESIZED_BYTES = 64u << 20;
 
 // Decodes the whole stream into *out behind the header room: false on a decoding error or PCM
 // that with the header room would not fit 32-bit sizes.
@@ -23,7 +23,7 @@ bool DecodeSamples(OggVorbis_File* vf, uint32_t channels, size_t headerRoom, std
     const ogg_int64_t total = ov_pcm_total(vf, -1);
     const uint64_t frameBytes = uint64_t{channels} * 2;
     uint64_t capacity = 0;
-    if (total > 0) capacity = std::min<uint64_t>(uint64_t(total), kMaxPresizedBytes / frameBytes) * frameBytes;
+    if (total > 0) capacity = std::min<uint64_t>(uint64_t(total), MAX_PRESIZED_BYTES / frameBytes) * frameBytes;
     out->assign(headerRoom + static_cast<size_t>(capacity), 0);
     size_t n = 0;
     for (;;) {

@@ -197,13 +197,13 @@ bool Device::Init(int width, int height, std::string* error) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
 
     // The general program, and the lean one for textures modulated by the vertex colour.
-    m_Program = LinkProgram(kVertexShader, kFragmentShader, error);
+    m_Program = LinkProgram(VERTEX_SHADER, FRAGMENT_SHADER, error);
     if (!m_Program) return false;
-    m_ModulateProgram = LinkProgram(kVertexShader, kModulateShader, error);
+    m_ModulateProgram = LinkProgram(VERTEX_SHADER, MODULATE_SHADER, error);
     if (!m_ModulateProgram) return false;
-    m_PlainProgram = LinkProgram(kVertexShader, kPlainModulateShader, error);
+    m_PlainProgram = LinkProgram(VERTEX_SHADER, PLAIN_MODULATE_SHADER, error);
     if (!m_PlainProgram) return false;
-    m_BinaryAlphaProgram = LinkProgram(kVertexShader, kBinaryAlphaShader, error);
+    m_BinaryAlphaProgram = LinkProgram(VERTEX_SHADER, BINARY_ALPHA_SHADER, error);
     if (!m_BinaryAlphaProgram) return false;
     m_uViewport = glGetUniformLocation(m_Program, "uViewport");
     m_uUseTex = glGetUniformLocation(m_Program, "uUseTex");

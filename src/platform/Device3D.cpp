@@ -14,7 +14,7 @@ namespace {
 // Row vectors times row-major matrices; the clip position goes from Direct3D's depth range
 // (0..w) to GL's (-w..w), the screen's top row to the target's row 0, and pixel centres from
 // integer coordinates (Direct3D) to half-integer ones (GL).
-const char* const kVertexShader = R"(#version 330 core
+const char* const VERTEX_SHADER = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 uniform mat4 uWvp;
@@ -30,7 +30,7 @@ void main() {
 )";
 
 // Stage 0 over the vertex colour, and the alpha test, as the 2-D path has them.
-const char* const kFragmentShader = R"(#version 330 core
+const char* const FRAGMENT_SHADER = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uTex;
 uniform int uUseTex;
@@ -161,9 +161,9 @@ Device3D::~Device3D() {
 
 bool Device3D::Init(std::string* error) {
     if (m_Program) return true;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+    GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER, error);
     if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;

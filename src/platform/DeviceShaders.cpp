@@ -10,7 +10,7 @@ namespace Platform {
 
 // Screen position to clip space: +0.5 moves Direct3D's pixel centres (integer coordinates) onto
 // GL's (half-integer). Rows are not flipped: the target holds the screen top row at GL row 0.
-const char* const kVertexShader = R"(#version 330 core
+const char* const VERTEX_SHADER = R"(#version 330 core
 layout(location = 0) in vec4 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
@@ -28,7 +28,7 @@ void main() {
 
 // Texture stage 0 and the alpha test. Ops: 1 disable, 2 arg1, 3 arg2, 4 modulate.
 // Args: 2 texture, anything else the diffuse colour (the current colour of stage 0).
-const char* const kFragmentShader = R"(#version 330 core
+const char* const FRAGMENT_SHADER = R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTex;
@@ -69,7 +69,7 @@ void main() {
 // much faster than its own border addressing. A fragment that fails the alpha test is given
 // alpha 0 instead of being discarded; the device uses this program only where that leaves the
 // target exactly as a discard would (source-alpha blending, no depth written).
-const char* const kModulateShader = R"(#version 330 core
+const char* const MODULATE_SHADER = R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTex;
@@ -87,7 +87,7 @@ void main() {
 
 // The plainest case: texture x vertex colour where neither the alpha test nor border addressing
 // can change a pixel (see Device::DrawPrimitiveUP).
-const char* const kPlainModulateShader = R"(#version 330 core
+const char* const PLAIN_MODULATE_SHADER = R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTex;
@@ -97,7 +97,7 @@ void main() { oColor = texture(uTex, vUv) * vColor; }
 
 // The same for fragments that are either opaque or fully transparent, drawn without blending:
 // the transparent ones are left out, which is what blending them with alpha 0 gives.
-const char* const kBinaryAlphaShader = R"(#version 330 core
+const char* const BINARY_ALPHA_SHADER = R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTex;

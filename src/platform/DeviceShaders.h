@@ -7,11 +7,11 @@
 
 namespace Platform {
 
-extern const char* const kVertexShader;         // screen position to clip space
-extern const char* const kFragmentShader;       // the general program
-extern const char* const kModulateShader;       // texture x vertex colour, border and alpha test
-extern const char* const kPlainModulateShader;  // texture x vertex colour alone
-extern const char* const kBinaryAlphaShader;    // the same, transparent fragments left out
+extern const char* const VERTEX_SHADER;         // screen position to clip space
+extern const char* const FRAGMENT_SHADER;       // the general program
+extern const char* const MODULATE_SHADER;       // texture x vertex colour, border and alpha test
+extern const char* const PLAIN_MODULATE_SHADER;  // texture x vertex colour alone
+extern const char* const BINARY_ALPHA_SHADER;    // the same, transparent fragments left out
 
 // The linked program of the two sources, 0 with a message in *error.
 unsigned int LinkProgram(const char* vertexSource, const char* fragmentSource, std::string* error);

@@ -35,7 +35,7 @@ struct TextFont::Impl {
 
 namespace {
 
-constexpr size_t kCachedTexts = 64;
+constexpr size_t CACHED_TEXTS = 64;
 
 // The file of the best match for family (and Japanese), or "" when fontconfig has none.
 std::string Match(const std::string& family, int weight, int* index) {
@@ -189,7 +189,7 @@ void TextFont::Draw(const std::wstring& text, int x, int y, uint32_t color) {
         std::copy(px.begin(), px.end(), tex->Pixels());
         tex->UnlockRect();
         cache.push_front({text, std::move(tex), w, h});
-        if (cache.size() > kCachedTexts) cache.pop_back();
+        if (cache.size() > CACHED_TEXTS) cache.pop_back();
     }
     const Impl::Cached& c = cache.front();
 

@@ -124,7 +124,7 @@ void Stage::LoadWorldEvent(const std::wstring& name) {
     m_pWorldEvent->m_pGetPairFunction = &Stage::Callback_GetPair;
     m_pWorldEvent->m_pSetValueFunction = &Stage::Callback_SetValue;
     m_pWorldEvent->m_pGetValueFunction = &Stage::Callback_GetValue;
-    static const CommandEntry kCommands[] = {
+    static const CommandEntry COMMANDS[] = {
         {L"index", &Stage::CallbackEvent_Index},
         {L"input", &Stage::CallbackEvent_Input},
         {L"camera", &Stage::CallbackEvent_Camera},
@@ -141,7 +141,7 @@ void Stage::LoadWorldEvent(const std::wstring& name) {
         {L"select", &Stage::CallbackEvent_Select},
         {L"stage", &Stage::CallbackEvent_Stage},
     };
-    for (const CommandEntry& c : kCommands) m_pWorldEvent->SetEvent(c.name, c.func);
+    for (const CommandEntry& c : COMMANDS) m_pWorldEvent->SetEvent(c.name, c.func);
     ResetForEvent();
     m_State = STAGE_STATE_EVENT;
 }

@@ -40,7 +40,7 @@ Corners MakeCorners(int x, int y, int w, int h, int pivotX, int pivotY, float an
 }
 
 // Triangles (TL, TR, BL) and (BL, TR, BR).
-constexpr int kQuadOrder[6] = {0, 1, 2, 2, 1, 3};
+constexpr int QUAD_ORDER[6] = {0, 1, 2, 2, 1, 3};
 
 }  // namespace
 
@@ -164,7 +164,7 @@ void Draw2D::BltRectFlipRotScale(int x, int y, int w, int h, int sx, int sy, int
     const float u[4] = {uL, uR, uL, uR}, v[4] = {vT, vT, vB, vB};
     VertexTex* out = &s.texVertices[static_cast<size_t>(s.texCount) * 3];
     for (int i = 0; i < 6; ++i) {
-        const int k = kQuadOrder[i];
+        const int k = QUAD_ORDER[i];
         out[i] = VertexTex{c.x[k], c.y[k], s.depth, 1.0f, s.color, u[k], v[k]};
     }
     s.texCount += 2;
@@ -190,7 +190,7 @@ void Draw2D::FillRectRot(int x, int y, int w, int h, int pivotX, int pivotY, flo
     const uint32_t colors[4] = {colorTL, colorTR, colorBL, colorBR};
     VertexColor* out = &s.colorVertices[static_cast<size_t>(s.colorCount) * 3];
     for (int i = 0; i < 6; ++i) {
-        const int k = kQuadOrder[i];
+        const int k = QUAD_ORDER[i];
         out[i] = VertexColor{c.x[k], c.y[k], s.depth, 1.0f, colors[k]};
     }
     s.colorCount += 2;

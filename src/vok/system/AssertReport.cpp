@@ -10,12 +10,12 @@
 
 namespace {
 
-const wchar_t* const kCaption = L"エラー発生。申し訳ありません＞＜";
-const wchar_t* const kTextHead =
+const wchar_t* const CAPTION = L"エラー発生。申し訳ありません＞＜";
+const wchar_t* const TEXT_HEAD =
     L"作品を遊んでいただきまして\nありがとうございます。\n\nまことに申し訳ありませんが\n不具合発生により、\n"
     L"アプリケーションを終了いたします。\n\nこの後にもう一度ウィンドウが出るかもしれませんが\n"
     L"適当に消していただいて大丈夫です。";
-const wchar_t* const kTextLog =
+const wchar_t* const TEXT_LOG =
     L"\n\n尚、log.txtファイルが生成されておりますので\n添付してメールいただけると幸いです。\n修正に使わせていただきます。";
 
 // Writes bytes to log.txt in append mode, turning "\n" into CR LF as a text-mode stream does.
@@ -64,9 +64,9 @@ void AssertReport(const char* file, const wchar_t* expression, unsigned int line
     // The entry also goes to standard error, for whoever runs the program from a terminal.
     std::string forTerminal = Platform::WideToUtf8(entry.str());
     std::fprintf(stderr, "fatal report:\n%s", forTerminal.c_str());
-    std::wstring text = kTextHead;
-    if (logged) text += kTextLog;
-    Platform::ShowMessageBox(kCaption, text, Platform::BoxKind::Error);
+    std::wstring text = TEXT_HEAD;
+    if (logged) text += TEXT_LOG;
+    Platform::ShowMessageBox(CAPTION, text, Platform::BoxKind::Error);
     std::fflush(nullptr);
     std::_Exit(ASSERT_EXIT_CODE);
 }

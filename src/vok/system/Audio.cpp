@@ -19,9 +19,9 @@ bool Audio::Load(const std::wstring& path, SeIdx seIdx) {
 }
 
 void Audio::LoadCommonSE() {
-    static const wchar_t* const kNames[] = {L"pi52.wav",    L"push51_c.wav", L"push55.wav",
+    static const wchar_t* const NAMES[] = {L"pi52.wav",    L"push51_c.wav", L"push55.wav",
                                             L"power11.wav", L"pyoro19.wav",  L"voice_wanitus.wav"};
-    for (int i = 0; i < 6; ++i) Load(std::wstring(L"sound\\") + kNames[i], static_cast<SeIdx>(i));
+    for (int i = 0; i < 6; ++i) Load(std::wstring(L"sound\\") + NAMES[i], static_cast<SeIdx>(i));
 }
 
 }  // namespace Vok

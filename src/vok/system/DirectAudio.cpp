@@ -19,8 +19,8 @@ DirectAudio* g_pAudio = nullptr;
 
 namespace {
 
-constexpr size_t kWaveHeaderSize = 46;
-constexpr size_t kReservedSounds = 84;
+constexpr size_t WAVE_HEADER_SIZE = 46;
+constexpr size_t RESERVED_SOUNDS = 84;
 
 void Put16(unsigned char* p, uint32_t v) {
     p[0] = static_cast<unsigned char>(v);
@@ -84,9 +84,9 @@ int DecodeOggToWave(const char* path, std::vector<unsigned char>* image) {
     if (!path || !image) return 0;
     std::vector<unsigned char> out;
     uint32_t channels = 0, rate = 0;
-    if (!Platform::DecodeOggVorbis(Platform::NativePath(NarrowToWide(path)), kWaveHeaderSize, &out, &channels, &rate))
+    if (!Platform::DecodeOggVorbis(Platform::NativePath(NarrowToWide(path)), WAVE_HEADER_SIZE, &out, &channels, &rate))
         return 0;
-    const size_t n = out.size() - kWaveHeaderSize;
+    const size_t n = out.size() - WAVE_HEADER_SIZE;
 
     unsigned char* h = out.data();
     std::memcpy(h + 0, "RIFF", 4);
@@ -113,7 +113,7 @@ DirectAudio::~DirectAudio() { Term(); }
 
 int DirectAudio::Init(void*) {
     m_pMixer = std::make_unique<Platform::AudioMixer>();
-    m_sounds.reserve(kReservedSounds);
+    m_sounds.reserve(RESERVED_SOUNDS);
     std::string error;
     if (!m_pMixer->OpenDevice(&error)) {
         // Sounds still load (so bad files are found); nothing plays.
@@ -127,7 +127,7 @@ int DirectAudio::Init(void*) {
 
 int DirectAudio::InitOffline(int rate) {
     m_pMixer = std::make_unique<Platform::AudioMixer>(rate);
-    m_sounds.reserve(kReservedSounds);
+    m_sounds.reserve(RESERVED_SOUNDS);
     m_performance = true;
     return 1;
 }
