@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <utility>
-#include <vector>
 
 #include "platform/SdlBridge.h"
 
@@ -15,9 +15,19 @@ struct Entry {
     EventListener listener;
 };
 
-std::vector<Entry>& Listeners() {
-    static std::vector<Entry> listeners;
+// A deque: adding a listener while the events are handed out moves none of the entries, so the
+// listener that is running stays where it is.
+std::deque<Entry>& Listeners() {
+    static std::deque<Entry> listeners;
     return listeners;
+}
+
+int g_dispatching = 0;       // DispatchEvent calls running (a listener may dispatch in turn)
+bool g_removedWhile = false;  // a listener was removed meanwhile: its entry waits with handle 0
+
+void DropRemoved() {
+    std::erase_if(Listeners(), [](const Entry& e) { return e.handle == 0; });
+    g_removedWhile = false;
 }
 
 int g_nextHandle = 1;
@@ -43,10 +53,15 @@ int AddEventListener(EventListener listener) {
 void RemoveEventListener(int handle) {
     auto& l = Listeners();
     for (auto it = l.begin(); it != l.end(); ++it) {
-        if (it->handle == handle) {
+        if (it->handle != handle) continue;
+        if (g_dispatching > 0) {
+            // It may be the listener that is running: it goes once the event is handed out.
+            it->handle = 0;
+            g_removedWhile = true;
+        } else {
             l.erase(it);
-            return;
         }
+        return;
     }
 }
 
@@ -57,9 +72,14 @@ void DispatchEvent(const InputEvent& event) {
         case InputEvent::Type::Minimized: g_active = false; break;
         default: break;
     }
-    // A listener may add or remove listeners: work on a copy of the list.
-    std::vector<Entry> copy = Listeners();
-    for (const Entry& e : copy) e.listener(event);
+    // A listener may add or remove listeners: the ones added meanwhile get the next event, the ones
+    // removed get no more. Nothing is copied or allocated per event.
+    auto& l = Listeners();
+    const size_t count = l.size();
+    ++g_dispatching;
+    for (size_t i = 0; i < count; ++i)
+        if (l[i].handle != 0) l[i].listener(event);
+    if (--g_dispatching == 0 && g_removedWhile) DropRemoved();
 }
 
 bool PumpEvents() {

@@ -205,7 +205,8 @@ std::int32_t InputManager::Release() {
         Platform::RemoveEventListener(m_ListenerHandle);
         m_ListenerHandle = 0;
     }
-    while (m_JoyCount > 0) CloseJoystick(m_JoyCount - 1);
+    for (unsigned int slot = 0; slot < MAX_JOYSTICK; ++slot)
+        if (m_apJoystick[slot]) CloseJoystick(slot);
     if (m_JoystickReady) {
         Platform::StopPads();
         m_JoystickReady = false;
@@ -216,35 +217,36 @@ std::int32_t InputManager::Release() {
     return 0;
 }
 
+// A newly attached pad takes the first free place; the pads already open keep theirs.
 void InputManager::OpenAttachedJoysticks() {
     if (!m_JoystickReady) return;
     const int attached = Platform::AttachedPadCount();
-    for (int i = 0; i < attached && m_JoyCount < MAX_JOYSTICK; ++i) {
+    for (int i = 0; i < attached; ++i) {
         if (FindJoystickSlot(Platform::AttachedPadId(i)) >= 0) continue;
+        unsigned int slot = 0;
+        while (slot < MAX_JOYSTICK && m_apJoystick[slot]) ++slot;
+        if (slot == MAX_JOYSTICK) return;  // no free place: the pad is read once one is free
         Platform::Pad* joystick = Platform::OpenPad(i);
         if (!joystick) continue;  // a pad that cannot be opened is left out
-        m_apJoystick[m_JoyCount] = joystick;
-        std::memset(&m_aPadData[m_JoyCount], 0, sizeof(PadData));
-        ++m_JoyCount;
+        m_apJoystick[slot] = joystick;
+        std::memset(&m_aPadData[slot], 0, sizeof(PadData));
+        if (slot >= m_JoyCount) m_JoyCount = slot + 1;
     }
 }
 
+// A pad keeps its place while it is attached: an unplugged pad's place stays, reading as released
+// and centred, until another pad takes it. The count covers the places up to the last pad open.
 void InputManager::CloseJoystick(unsigned int slot) {
     Platform::ClosePad(m_apJoystick[slot]);
-    // The pads behind it move up one place, so pad n is always the n-th attached pad.
-    for (unsigned int i = slot; i + 1 < m_JoyCount; ++i) {
-        m_apJoystick[i] = m_apJoystick[i + 1];
-        m_aPadData[i] = m_aPadData[i + 1];
-    }
-    --m_JoyCount;
-    m_apJoystick[m_JoyCount] = nullptr;
-    std::memset(&m_aPadData[m_JoyCount], 0, sizeof(PadData));
+    m_apJoystick[slot] = nullptr;
+    std::memset(&m_aPadData[slot], 0, sizeof(PadData));
+    while (m_JoyCount > 0 && !m_apJoystick[m_JoyCount - 1]) --m_JoyCount;
 }
 
 int InputManager::FindJoystickSlot(int id) const {
     if (id < 0) return -1;
     for (unsigned int i = 0; i < m_JoyCount; ++i)
-        if (Platform::PadId(m_apJoystick[i]) == id) return static_cast<int>(i);
+        if (m_apJoystick[i] && Platform::PadId(m_apJoystick[i]) == id) return static_cast<int>(i);
     return -1;
 }
 

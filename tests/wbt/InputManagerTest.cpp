@@ -12,6 +12,7 @@
 #include "platform/TextFont.h"
 #include "support/GlContext.h"
 #include "support/TestSupport.h"
+#include "support/AllocationCount.h"
 #include "vok/system/Controller.h"
 #include "vok/system/SystemOffer.h"
 
@@ -230,6 +231,29 @@ TEST_F(InputManagerTest, EveryLiveInstanceSeesEveryEvent) {
     EXPECT_EQ(second.m_aKey[DIK_Z], 1);
 }
 
+// Handing out keyboard, mouse and pad input and reading it allocates nothing, frame after frame.
+TEST_F(InputManagerTest, FramesOfInputAllocateNothing) {
+    if (!TestSupport::AllocationCount::Available()) GTEST_SKIP() << "allocations cannot be counted under the address sanitizer";
+    const int id = AttachPad();
+    ASSERT_EQ(m_Input.Init(nullptr), 0);
+    Frame();
+    long allocations = 0;
+    {
+        TestSupport::AllocationCount count;
+        for (int frame = 0; frame < 200; ++frame) {
+            Key(DIK_Z, frame % 2 == 0);
+            Motion(frame, frame, 1, 1);
+            Platform::SetVirtualPadButton(id, 3, frame % 4 == 0);
+            Platform::SetVirtualPadAxis(id, 0, frame * 100);
+            Frame();
+        }
+        allocations = count.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(m_Input.m_aKey[DIK_Z], 0);  // the input did arrive
+    EXPECT_EQ(m_Input.GetPadData(0)->x, 19900 * 1000 / 32767);
+}
+
 TEST_F(InputManagerTest, PadsAxesButtonsAndDirections) {
     const int id = AttachPad();
     ASSERT_EQ(m_Input.Init(nullptr), 0);
@@ -287,20 +311,45 @@ TEST_F(InputManagerTest, PadsPluggedInAndOutWhileRunning) {
     Frame();
     EXPECT_EQ(m_Input.GetPadData(1)->buttons[5], 1);
 
-    // The first one leaves: the second becomes pad 0 and keeps its state.
+    // The first one leaves: the second keeps its place (pad 1) and its state; place 0 reads as
+    // released and centred.
+    Platform::SetVirtualPadAxis(first, 0, 32767);
+    Platform::SetVirtualPadButton(first, 2, true);
+    Frame();
+    ASSERT_EQ(m_Input.GetPadData(0)->buttons[2], 1);
     DetachPad(first);
     Frame();
-    ASSERT_EQ(m_Input.GetJoyCount(), 1u);
-    EXPECT_EQ(m_Input.GetPadData(0)->buttons[5], 1);
-    EXPECT_EQ(m_Input.GetPadData(1), nullptr);
+    ASSERT_EQ(m_Input.GetJoyCount(), 2u);
+    EXPECT_EQ(m_Input.GetPadData(1)->buttons[5], 1);
+    const PadData* left = m_Input.GetPadData(0);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->x, 0);
+    EXPECT_EQ(left->right, 0);
+    EXPECT_EQ(left->buttons[2], 0);
 
-    // At most 16 pads are read; the 17th is left out.
-    for (int i = 0; i < 16; ++i) AttachPad();
+    // A new pad takes the first free place.
+    const int third = AttachPad();
+    Frame();
+    Platform::SetVirtualPadButton(third, 7, true);
+    Frame();
+    ASSERT_EQ(m_Input.GetJoyCount(), 2u);
+    EXPECT_EQ(m_Input.GetPadData(0)->buttons[7], 1);
+    EXPECT_EQ(m_Input.GetPadData(1)->buttons[5], 1);
+
+    // At most 16 pads are read; the 17th is left out until a place is free.
+    for (int i = 0; i < 15; ++i) AttachPad();
     Frame();
     EXPECT_EQ(m_Input.GetJoyCount(), MAX_JOYSTICK);
     DetachPad(second);
     Frame();
     EXPECT_EQ(m_Input.GetJoyCount(), MAX_JOYSTICK);  // the one left out takes the free place
+    EXPECT_EQ(m_Input.GetPadData(1)->buttons[5], 0);
+    EXPECT_EQ(m_Input.GetPadData(0)->buttons[7], 1);
+
+    // The last place emptied shortens the count.
+    DetachPad(third);
+    Frame();
+    EXPECT_EQ(m_Input.GetJoyCount(), MAX_JOYSTICK);
 }
 
 TEST_F(InputManagerTest, LogicalButtonsFromKeysAndPads) {
