@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake g++ make pkg-config
-  libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl1 libegl-mesa0
+  libsdl2-dev libx11-dev libepoxy-dev libgl1-mesa-dri libegl1 libegl-mesa0
   libpng-dev libjpeg62-turbo-dev libgif-dev
   libvorbis-dev libfluidsynth-dev timgm6mb-soundfont libsdl2-mixer-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic

@@ -2,7 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <cstring>
+
 #include "platform/CodePage.h"
+#include "platform/DisplayLoss.h"
 #include "platform/SdlBridge.h"
 
 namespace Platform {
@@ -55,6 +58,7 @@ std::unique_ptr<Window> Window::Create(const std::wstring& title, int width, int
         return fail(e);
     }
     g_pWindow = w.get();  // from here on the destructor cleans up
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) EndAtOnceWhenTheDisplayIsLost();
     w->m_pNative->context = SDL_GL_CreateContext(w->m_pNative->window);
     if (!w->m_pNative->context) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(w->m_pNative->window, w->m_pNative->context);
