@@ -1,14 +1,12 @@
 // Saving and loading field files through the field's own loaders: a 200 x 150 field with 1,000,
 // 10,000 and 100,000 stamps (about 0.3, 3 and 30 MB), each way in MB/s, and how the time grows
 // with the size. Goal: at least 100 MB/s each way, and 10x the size within 11x the time.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "vok/file/FileInput.h"
 #include "vok/file/FileOutput.h"
 #include "vok/game/Field.h"
@@ -53,9 +51,9 @@ FieldData MakeField(int stamps) {
     return data;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+using Bench::Clock;
+using Bench::Median;
+using Bench::SecondsSince;
 
 // The editor's save: the root, the field's data, the tree written as save\latest.txt. Also
 // times the field's own part, SaveData building the tree.
@@ -66,18 +64,18 @@ double Save(const FieldData& data, double* fieldPart) {
         root.m_Values[L"version"] = L"1.0";
         const auto f0 = Clock::now();
         Field::SaveData(data, root);
-        *fieldPart = Seconds(f0, Clock::now());
+        *fieldPart = SecondsSince(f0);
         Vok::FileOutput out;
         HashStructureText writer;
         writer.Write(root, 0);
     }
-    return Seconds(t0, Clock::now());
+    return SecondsSince(t0);
 }
 
 double Load(Field& field) {
     const auto t0 = Clock::now();
     field.Load(L"save\\latest.txt");
-    return Seconds(t0, Clock::now());
+    return SecondsSince(t0);
 }
 
 // The field's own part of a load: LoadData over a tree already read.
@@ -88,12 +86,7 @@ double LoadDataOnly(Field& field) {
     reader.Parse(reader.m_Root, 0);
     const auto t0 = Clock::now();
     Field::LoadData(field.m_FieldData, reader.m_Root);
-    return Seconds(t0, Clock::now());
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return SecondsSince(t0);
 }
 
 struct Result {
@@ -122,10 +115,8 @@ Result Measure(int stamps) {
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/horomeki-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    const std::filesystem::path dir = tmpl;
-    std::filesystem::current_path(dir);
+    const Bench::TempDir dir;
+    std::filesystem::current_path(dir.Path());
     std::filesystem::create_directory("save");
 
     const int stamps[] = {1000, 10000, 100000};
@@ -149,7 +140,5 @@ int main() {
     }
 
     std::filesystem::current_path("/");
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     return 0;
 }
