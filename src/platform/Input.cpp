@@ -19,6 +19,7 @@ struct KeyPair {
 // On a Japanese keyboard the keys that carry other symbols sit at the US positions (^ on EQUALS,
 // @ on LEFTBRACKET, : on APOSTROPHE, ] on BACKSLASH, half/full width on GRAVE); the extra keys are
 // the INTERNATIONAL ones.
+// clang-format off
 constexpr KeyPair KEY_PAIRS[] = {
     {SDL_SCANCODE_ESCAPE, DIK_ESCAPE},
     {SDL_SCANCODE_1, DIK_1}, {SDL_SCANCODE_2, DIK_2}, {SDL_SCANCODE_3, DIK_3},
@@ -86,6 +87,7 @@ constexpr KeyPair KEY_PAIRS[] = {
     {SDL_SCANCODE_COMPUTER, DIK_MYCOMPUTER}, {SDL_SCANCODE_MAIL, DIK_MAIL},
     {SDL_SCANCODE_MEDIASELECT, DIK_MEDIASELECT},
 };
+// clang-format on
 
 constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> MakeTable() {
     std::array<std::uint8_t, SDL_NUM_SCANCODES> table{};

@@ -5,6 +5,7 @@
 
 // Keyboard scan codes, the indices of the input manager's key table (PC set-1 scan codes, extended
 // keys at 0x80 and above).
+// clang-format off
 enum : std::uint8_t {
     DIK_ESCAPE = 0x01, DIK_1 = 0x02, DIK_2 = 0x03, DIK_3 = 0x04, DIK_4 = 0x05, DIK_5 = 0x06,
     DIK_6 = 0x07, DIK_7 = 0x08, DIK_8 = 0x09, DIK_9 = 0x0A, DIK_0 = 0x0B, DIK_MINUS = 0x0C,
@@ -37,6 +38,7 @@ enum : std::uint8_t {
     DIK_WEBFAVORITES = 0xE6, DIK_WEBREFRESH = 0xE7, DIK_WEBSTOP = 0xE8, DIK_WEBFORWARD = 0xE9,
     DIK_WEBBACK = 0xEA, DIK_MYCOMPUTER = 0xEB, DIK_MAIL = 0xEC, DIK_MEDIASELECT = 0xED,
 };
+// clang-format on
 
 namespace Platform {
 

@@ -141,6 +141,7 @@ std::map<int, GameMain::SceneFactory>& GameMain::SceneTable() {
     // Each scene joins the table here as it is built: 1 SceneInit, 2 SceneTitle, 3 SceneMain,
     // 5 SceneMakeGraphics, 6 SceneMakeField, 7 SceneMunmake, 8 SceneTest (whose maker sets
     // g_pTestField to null before the scene is made).
+    // clang-format off
     static std::map<int, SceneFactory> table = {
         {1, Make<SceneInit>},
         {2, Make<SceneTitle>},
@@ -149,6 +150,7 @@ std::map<int, GameMain::SceneFactory>& GameMain::SceneTable() {
         {5, Make<SceneMakeGraphics>},
         {7, Make<SceneMunmake>},
     };
+    // clang-format on
     return table;
 }
 
