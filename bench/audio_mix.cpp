@@ -79,8 +79,8 @@ double BenchOurs(const fs::path& dir) {
         voices.push_back(mixer.AddVoice(clip, &error));
     }
     std::ifstream in(dir / "tune.mid", std::ios::binary);
-    int tune = mixer.AddVoice(Platform::AudioClip::FromMidi(std::string((std::istreambuf_iterator<char>(in)), {}), &error),
-                              &error);
+    int tune = mixer.AddVoice(
+        Platform::AudioClip::FromMidi(std::string((std::istreambuf_iterator<char>(in)), {}), &error), &error);
     if (!tune) std::printf("  (no MIDI: %s)\n", error.c_str());
     for (int v : voices) mixer.Start(v, true);
     if (tune) mixer.Start(tune, true);
@@ -119,8 +119,7 @@ double BenchSdlMixer(const fs::path& dir, std::string* what) {
     }
     Mix_AllocateChannels(EFFECTS);
     std::vector<Mix_Chunk*> chunks;
-    for (int k = 0; k < EFFECTS; ++k)
-        chunks.push_back(Mix_LoadWAV((dir / ("e" + std::to_string(k) + ".wav")).c_str()));
+    for (int k = 0; k < EFFECTS; ++k) chunks.push_back(Mix_LoadWAV((dir / ("e" + std::to_string(k) + ".wav")).c_str()));
     Mix_Music* music = Mix_LoadMUS((dir / "tune.mid").c_str());
     if (music) {
         *what = "MIDI decoders:";
@@ -167,8 +166,8 @@ int main() {
     if (theirs < 0) {
         std::printf("SDL2_mixer: could not run (%s)\n", what.c_str());
     } else {
-        std::printf("SDL2_mixer: %.3f s CPU, %.2f ms CPU per second of audio (%s)\n", theirs,
-                    theirs * 1000.0 / SECONDS, what.c_str());
+        std::printf("SDL2_mixer: %.3f s CPU, %.2f ms CPU per second of audio (%s)\n", theirs, theirs * 1000.0 / SECONDS,
+                    what.c_str());
         std::printf("ratio our mixer / SDL2_mixer: %.2f\n", ours / theirs);
     }
 #else

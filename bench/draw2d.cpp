@@ -195,7 +195,6 @@ void CopyThroughput(int frames, double queueMsPerFrame, double* copyBps, double*
     *queueBps = bytes / (queueMsPerFrame / 1000.0);
 }
 
-
 void Run(int frames, const std::vector<Quad>& quads) {
     OurSide ours(quads);
     SdlSide sdl(quads);
@@ -215,9 +214,10 @@ void Run(int frames, const std::vector<Quad>& quads) {
                 g_Holes ? "sprite (transparent holes)" : "opaque", QUADS, QUADS * 2, a.queue.size());
     std::printf("%-30s %10s %10s %10s %8s\n", "", "queue ms", "submit ms", "frame ms", "fps");
     std::printf("%-30s %10.3f %10.3f %10.3f %8.1f\n", "Vok::Draw2D", a.Queue(), a.Submit(), a.Frame(), a.Fps());
-    std::printf("%-30s %10.3f %10.3f %10.3f %8.1f\n", "SDL_RenderGeometry (opengl)", b.Queue(), b.Submit(), b.Frame(), b.Fps());
-    std::printf("SDL / Draw2D: queue %.2f, submit %.2f, frame %.2f (above 1: Draw2D is faster)\n", b.Queue() / a.Queue(),
-                b.Submit() / a.Submit(), b.Frame() / a.Frame());
+    std::printf("%-30s %10.3f %10.3f %10.3f %8.1f\n", "SDL_RenderGeometry (opengl)", b.Queue(), b.Submit(), b.Frame(),
+                b.Fps());
+    std::printf("SDL / Draw2D: queue %.2f, submit %.2f, frame %.2f (above 1: Draw2D is faster)\n",
+                b.Queue() / a.Queue(), b.Submit() / a.Submit(), b.Frame() / a.Frame());
     std::printf("queueing: %.0f MB/s of vertices; plain memory copy of the same bytes: %.0f MB/s (ratio %.2f)\n",
                 queueBps / 1e6, copyBps / 1e6, queueBps / copyBps);
 }

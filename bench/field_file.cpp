@@ -123,9 +123,10 @@ int main() {
     Result r[3];
     std::printf("field files of a 200 x 150 field, median of %d runs; goal >= %.0f MB/s each way\n", SAMPLES,
                 GOAL_MB_PER_S);
-    std::printf("(of which field: the time in Field::SaveData / Field::LoadData, the rest is the text tree and files)\n");
-    std::printf("%8s %8s %10s %10s %10s %10s %10s %10s\n", "stamps", "MB", "save ms", "of which", "save MB/s", "load ms",
-                "of which", "load MB/s");
+    std::printf(
+        "(of which field: the time in Field::SaveData / Field::LoadData, the rest is the text tree and files)\n");
+    std::printf("%8s %8s %10s %10s %10s %10s %10s %10s\n", "stamps", "MB", "save ms", "of which", "save MB/s",
+                "load ms", "of which", "load MB/s");
     for (int i = 0; i < 3; ++i) {
         r[i] = Measure(stamps[i]);
         std::printf("%8d %8.2f %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f\n", stamps[i], r[i].megabytes,

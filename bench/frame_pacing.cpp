@@ -77,11 +77,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     size_t first = 0;
-    while (first + 1 < g_frames.size() &&
-           Bench::Seconds(g_frames[first] - g_frames.front()) < 1.0)
-        ++first;
-    for (size_t i = first + 1; i < g_frames.size(); ++i)
-        gaps.push_back(Bench::Ms(g_frames[i] - g_frames[i - 1]));
+    while (first + 1 < g_frames.size() && Bench::Seconds(g_frames[first] - g_frames.front()) < 1.0) ++first;
+    for (size_t i = first + 1; i < g_frames.size(); ++i) gaps.push_back(Bench::Ms(g_frames[i] - g_frames[i - 1]));
     double span = Bench::Seconds(g_frames.back() - g_frames[first]);
     auto pct = [&](double p) { return Bench::Percentile(gaps, p); };
     std::printf("frames                 %zu in %.3f s (after the first second)\n", gaps.size(), span);

@@ -21,7 +21,8 @@ struct Stamp {
     int x = 0, y = 0;
     unsigned int values[6] = {0, 0, 0x10000000u, 0, 0xFFFFFFFFu, 0};
     int parts[4] = {0, 0, 32, 32};
-    static constexpr const wchar_t* VALUE_KEYS[6] = {L"priority", L"colorIndex", L"scale", L"rot", L"color", L"imageIndex"};
+    static constexpr const wchar_t* VALUE_KEYS[6] = {L"priority", L"colorIndex", L"scale",
+                                                     L"rot",      L"color",      L"imageIndex"};
     static constexpr const wchar_t* PART_KEYS[4] = {L"x", L"y", L"w", L"h"};
 
     void SaveData(HashStructure& node) {
@@ -131,8 +132,8 @@ int main() {
 
     const int sizes[][2] = {{10000, 1000}, {30000, 3000}, {100000, 10000}};
     Result results[3];
-    std::printf("%10s %8s %8s %10s %10s %10s %10s\n", "hit cells", "stamps", "MB", "write ms", "write MB/s",
-                "read ms", "read MB/s");
+    std::printf("%10s %8s %8s %10s %10s %10s %10s\n", "hit cells", "stamps", "MB", "write ms", "write MB/s", "read ms",
+                "read MB/s");
     for (int i = 0; i < 3; ++i) {
         Measure(sizes[i][0], sizes[i][1]);  // warm-up
         results[i] = Measure(sizes[i][0], sizes[i][1]);

@@ -38,11 +38,13 @@ uint32_t ReadLE32(const unsigned char* p) {
 // Whether a RIFF WAVE file is whole: every chunk up to and including "data" lies inside the
 // bytes. (SDL would quietly play what there is of a file cut short.) Null when it is, else why not.
 const char* WaveCutShort(const unsigned char* p, size_t size) {
-    if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return nullptr;  // SDL judges
+    if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0)
+        return nullptr;  // SDL judges
     for (size_t at = 12; at + 8 <= size;) {
         const uint64_t len = ReadLE32(p + at + 4);
-        if (at + 8 + len > size) return std::memcmp(p + at, "data", 4) == 0 ? "the data runs past the end of the file"
-                                                                            : "a chunk runs past the end of the file";
+        if (at + 8 + len > size)
+            return std::memcmp(p + at, "data", 4) == 0 ? "the data runs past the end of the file"
+                                                       : "a chunk runs past the end of the file";
         if (std::memcmp(p + at, "data", 4) == 0) return nullptr;
         at += 8 + len + (len & 1);
     }
@@ -80,7 +82,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWave(const void* bytes, size_t size, i
     std::unique_ptr<Uint8, void (*)(Uint8*)> pcmHolder(pcm, SDL_FreeWAV);
     // Below this rate a few bytes would resample into gigabytes.
     if (spec.freq < MIN_SOUND_RATE) {
-        if (error) *error = "sample rate " + std::to_string(spec.freq) + " Hz is below " + std::to_string(MIN_SOUND_RATE);
+        if (error)
+            *error = "sample rate " + std::to_string(spec.freq) + " Hz is below " + std::to_string(MIN_SOUND_RATE);
         return nullptr;
     }
     // The whole sound converted in one piece (SDL's resampler included).
@@ -141,8 +144,7 @@ std::shared_ptr<AudioClip> AudioClip::FromMidi(std::string bytes, std::string* e
 std::string FindSoundFont() {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (const char* env = std::getenv("HOROMEKI_SOUNDFONT"); env && *env && fs::is_regular_file(env, ec))
-        return env;
+    if (const char* env = std::getenv("HOROMEKI_SOUNDFONT"); env && *env && fs::is_regular_file(env, ec)) return env;
     for (const char* p : {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
                           "/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/soundfonts/default.sf2"})
         if (fs::is_regular_file(p, ec)) return p;

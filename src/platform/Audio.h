@@ -18,7 +18,7 @@
 
 namespace Platform {
 
-constexpr int AUDIO_RATE = 44100;  // the mixer's default rate; the output is always stereo
+constexpr int AUDIO_RATE = 44100;     // the mixer's default rate; the output is always stereo
 constexpr int MIN_SOUND_RATE = 1000;  // the lowest sample rate a sound may have
 
 class AudioClip {

@@ -117,8 +117,7 @@ std::wstring Cp932ToWide(const std::string& bytes) {
 std::string WideToUtf8(const std::wstring& text) {
     thread_local Converter conv("UTF-8", "WCHAR_T");
     std::string out;
-    conv.Run(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t), sizeof(wchar_t),
-             "?", out);
+    conv.Run(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t), sizeof(wchar_t), "?", out);
     return out;
 }
 

@@ -49,7 +49,9 @@ GLint GlAddress(uint32_t a) {
 }
 
 template <class E>
-constexpr int I(E e) { return static_cast<int>(e); }
+constexpr int I(E e) {
+    return static_cast<int>(e);
+}
 
 }  // namespace
 
@@ -163,8 +165,7 @@ Device::~Device() {
 bool Device::Init(int width, int height, std::string* error) {
     m_Width = width;
     m_Height = height;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     if (epoxy_gl_version() < 33) {
         if (error) *error = "OpenGL 3.3 is not available";
         return false;
@@ -398,7 +399,8 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
     const uint32_t* r = m_States.render;
     glBindFramebuffer(GL_FRAMEBUFFER, r[I(RenderState::ZEnable)] || !m_SpecialisedPaths ? m_Fbo : m_FboColorOnly);
     glViewport(0, 0, m_Width, m_Height);
-    const bool textured = layout == 0 && m_States.texture && m_States.texture->GetWidth() > 0 && m_States.texture->GetHeight() > 0;
+    const bool textured =
+        layout == 0 && m_States.texture && m_States.texture->GetWidth() > 0 && m_States.texture->GetHeight() > 0;
     const bool leanProgram = textured && m_SpecialisedPaths && UsesModulateProgram();
     glActiveTexture(GL_TEXTURE0);
     if (textured) m_States.texture->Bind();
@@ -407,7 +409,8 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
     if (leanProgram && PlainModulateSuffices(static_cast<const VertexTex*>(vertices), count, &alphaKind)) {
         // Blending off for opaque fragments, transparent ones left out: the same pixels only
         // where source-alpha blending was asked for.
-        const bool sourceAlphaBlend = r[I(RenderState::AlphaBlendEnable)] && r[I(RenderState::SrcBlend)] == Blend::SrcAlpha &&
+        const bool sourceAlphaBlend = r[I(RenderState::AlphaBlendEnable)] &&
+                                      r[I(RenderState::SrcBlend)] == Blend::SrcAlpha &&
                                       r[I(RenderState::DestBlend)] == Blend::InvSrcAlpha;
         if (!sourceAlphaBlend) alphaKind = FragmentAlpha::Any;
         glUseProgram(alphaKind == FragmentAlpha::Binary ? m_BinaryAlphaProgram : m_PlainProgram);
@@ -437,7 +440,8 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
                     static_cast<GLint>(t[I(TextureStageState::ColorArg2)]),
                     static_cast<GLint>(t[I(TextureStageState::AlphaArg1)]),
                     static_cast<GLint>(t[I(TextureStageState::AlphaArg2)]));
-        glUniform2i(m_uAlphaTest, r[I(RenderState::AlphaTestEnable)] ? static_cast<GLint>(r[I(RenderState::AlphaFunc)]) : 0,
+        glUniform2i(m_uAlphaTest,
+                    r[I(RenderState::AlphaTestEnable)] ? static_cast<GLint>(r[I(RenderState::AlphaFunc)]) : 0,
                     static_cast<GLint>(r[I(RenderState::AlphaRef)] & 0xFF));
     }
     glBindVertexArray(m_Vao[layout]);

@@ -37,8 +37,8 @@ namespace Platform {
 constexpr uint32_t FVF_XYZRHW = 0x004;
 constexpr uint32_t FVF_DIFFUSE = 0x040;
 constexpr uint32_t FVF_TEX1 = 0x100;
-constexpr uint32_t FVF_XYZRHW_DIFFUSE = FVF_XYZRHW | FVF_DIFFUSE;                       // 0x044
-constexpr uint32_t FVF_XYZRHW_DIFFUSE_TEX1 = FVF_XYZRHW | FVF_DIFFUSE | FVF_TEX1;       // 0x144
+constexpr uint32_t FVF_XYZRHW_DIFFUSE = FVF_XYZRHW | FVF_DIFFUSE;                  // 0x044
+constexpr uint32_t FVF_XYZRHW_DIFFUSE_TEX1 = FVF_XYZRHW | FVF_DIFFUSE | FVF_TEX1;  // 0x144
 
 struct VertexTex {
     float x, y, z, rhw;
@@ -77,15 +77,38 @@ enum class TextureStageState { ColorOp, ColorArg1, ColorArg2, AlphaOp, AlphaArg1
 enum class SamplerState { AddressU, AddressV, BorderColor, MinFilter, MagFilter, MipFilter, Count };
 
 // Values (the numbers are Direct3D 9's, so stored values read the same).
-namespace CmpFunc { enum : uint32_t { Never = 1, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always }; }
-namespace Blend {
-enum : uint32_t { Zero = 1, One, SrcColor, InvSrcColor, SrcAlpha, InvSrcAlpha, DestAlpha, InvDestAlpha, DestColor, InvDestColor };
+namespace CmpFunc {
+enum : uint32_t { Never = 1, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always };
 }
-namespace CullMode { enum : uint32_t { None = 1, CW = 2, CCW = 3 }; }
-namespace TextureOp { enum : uint32_t { Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4 }; }
-namespace TextureArg { enum : uint32_t { Diffuse = 0, Current = 1, Texture = 2 }; }
-namespace TextureAddress { enum : uint32_t { Wrap = 1, Mirror = 2, Clamp = 3, Border = 4 }; }
-namespace TextureFilter { enum : uint32_t { None = 0, Point = 1, Linear = 2 }; }
+namespace Blend {
+enum : uint32_t {
+    Zero = 1,
+    One,
+    SrcColor,
+    InvSrcColor,
+    SrcAlpha,
+    InvSrcAlpha,
+    DestAlpha,
+    InvDestAlpha,
+    DestColor,
+    InvDestColor
+};
+}
+namespace CullMode {
+enum : uint32_t { None = 1, CW = 2, CCW = 3 };
+}
+namespace TextureOp {
+enum : uint32_t { Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4 };
+}
+namespace TextureArg {
+enum : uint32_t { Diffuse = 0, Current = 1, Texture = 2 };
+}
+namespace TextureAddress {
+enum : uint32_t { Wrap = 1, Mirror = 2, Clamp = 3, Border = 4 };
+}
+namespace TextureFilter {
+enum : uint32_t { None = 0, Point = 1, Linear = 2 };
+}
 
 // A texture of one level in A8R8G8B8 (0xAARRGGBB per pixel), with a CPU copy that survives
 // everything: LockRect gives that copy, UnlockRect marks it for upload; the GL texture is made
@@ -173,8 +196,7 @@ public:
 
     // Draws primitiveCount triangles (3 vertices each) or lines (2 each) from memory; stride is
     // the size of one vertex (28 or 20). Returns false for an unknown format or stride.
-    bool DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, const void* vertices,
-                         unsigned int stride);
+    bool DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, const void* vertices, unsigned int stride);
 
     // The specialised programs and the colour-only target are used only where they give exactly
     // the general program's pixels; turned off, every draw takes the general program and the full
@@ -213,7 +235,8 @@ private:
     enum class FragmentAlpha { Any, Opaque, Binary };
     bool PlainModulateSuffices(const VertexTex* vertices, size_t count, FragmentAlpha* kind) const;
 
-    unsigned int m_Program = 0, m_ModulateProgram = 0, m_PlainProgram = 0, m_BinaryAlphaProgram = 0, m_FboColorOnly = 0, m_Sampler = 0, m_EdgeSampler = 0;
+    unsigned int m_Program = 0, m_ModulateProgram = 0, m_PlainProgram = 0, m_BinaryAlphaProgram = 0, m_FboColorOnly = 0,
+                 m_Sampler = 0, m_EdgeSampler = 0;
     unsigned int m_Vao[2] = {0, 0}, m_Vbo = 0;
     int m_uViewport = -1, m_uUseTex = -1, m_uOps = -1, m_uArgs = -1, m_uAlphaTest = -1, m_uTex = -1;
     int m_uAlphaRef = -1, m_uBorder = -1, m_uBorderColor = -1;

@@ -113,7 +113,8 @@ float Saturate(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 Matrix MatrixIdentity() { return FromGlm(glm::mat4(1.0f)); }
 
 Matrix MatrixLookAtLH(const Vector3& eye, const Vector3& at, const Vector3& up) {
-    return FromGlm(glm::lookAtLH(glm::vec3(eye.x, eye.y, eye.z), glm::vec3(at.x, at.y, at.z), glm::vec3(up.x, up.y, up.z)));
+    return FromGlm(
+        glm::lookAtLH(glm::vec3(eye.x, eye.y, eye.z), glm::vec3(at.x, at.y, at.z), glm::vec3(up.x, up.y, up.z)));
 }
 
 Matrix MatrixPerspectiveOffCenterLH(float left, float right, float bottom, float top, float zNear, float zFar) {
@@ -260,7 +261,9 @@ bool Device3D::DrawPrimitive(PrimitiveType type, unsigned int startVertex, unsig
                 static_cast<GLint>(d.GetTextureStageState(0, TextureStageState::AlphaArg1)),
                 static_cast<GLint>(d.GetTextureStageState(0, TextureStageState::AlphaArg2)));
     glUniform2i(m_uAlphaTest,
-                d.GetRenderState(RenderState::AlphaTestEnable) ? static_cast<GLint>(d.GetRenderState(RenderState::AlphaFunc)) : 0,
+                d.GetRenderState(RenderState::AlphaTestEnable)
+                    ? static_cast<GLint>(d.GetRenderState(RenderState::AlphaFunc))
+                    : 0,
                 static_cast<GLint>(d.GetRenderState(RenderState::AlphaRef) & 0xFF));
 
     Texture* tex = d.GetTexture(0);
@@ -275,10 +278,12 @@ bool Device3D::DrawPrimitive(PrimitiveType type, unsigned int startVertex, unsig
     const float border[4] = {((b >> 16) & 0xFF) / 255.0f, ((b >> 8) & 0xFF) / 255.0f, (b & 0xFF) / 255.0f,
                              ((b >> 24) & 0xFF) / 255.0f};
     glSamplerParameterfv(m_Sampler, GL_TEXTURE_BORDER_COLOR, border);
-    glSamplerParameteri(m_Sampler, GL_TEXTURE_MIN_FILTER,
-                        d.GetSamplerState(0, SamplerState::MinFilter) == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST);
-    glSamplerParameteri(m_Sampler, GL_TEXTURE_MAG_FILTER,
-                        d.GetSamplerState(0, SamplerState::MagFilter) == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(
+        m_Sampler, GL_TEXTURE_MIN_FILTER,
+        d.GetSamplerState(0, SamplerState::MinFilter) == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(
+        m_Sampler, GL_TEXTURE_MAG_FILTER,
+        d.GetSamplerState(0, SamplerState::MagFilter) == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST);
     glBindSampler(0, m_Sampler);
 
     glBindVertexArray(m_Vao);

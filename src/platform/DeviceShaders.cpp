@@ -156,7 +156,9 @@ GLuint LinkProgram(const char* vertexSrc, const char* fragmentSrc, std::string* 
 namespace {
 
 template <class E>
-constexpr int I(E e) { return static_cast<int>(e); }
+constexpr int I(E e) {
+    return static_cast<int>(e);
+}
 
 }  // namespace
 
@@ -173,12 +175,15 @@ bool Device::UsesModulateProgram() const {
         return t[I(op)] == TextureOp::Modulate &&
                ((x == TextureArg::Texture && diffuse2) || (y == TextureArg::Texture && diffuse1));
     };
-    if (!modulates(TextureStageState::ColorOp, TextureStageState::ColorArg1, TextureStageState::ColorArg2)) return false;
-    if (!modulates(TextureStageState::AlphaOp, TextureStageState::AlphaArg1, TextureStageState::AlphaArg2)) return false;
+    if (!modulates(TextureStageState::ColorOp, TextureStageState::ColorArg1, TextureStageState::ColorArg2))
+        return false;
+    if (!modulates(TextureStageState::AlphaOp, TextureStageState::AlphaArg1, TextureStageState::AlphaArg2))
+        return false;
     const uint32_t* smp = m_States.sampler;
     for (SamplerState a : {SamplerState::AddressU, SamplerState::AddressV})
         if (smp[I(a)] != TextureAddress::Border && smp[I(a)] != TextureAddress::Clamp) return false;
-    if (smp[I(SamplerState::MinFilter)] == TextureFilter::Linear || smp[I(SamplerState::MagFilter)] == TextureFilter::Linear)
+    if (smp[I(SamplerState::MinFilter)] == TextureFilter::Linear ||
+        smp[I(SamplerState::MagFilter)] == TextureFilter::Linear)
         return false;
     if (!r[I(RenderState::AlphaTestEnable)]) return true;
     const uint32_t f = r[I(RenderState::AlphaFunc)];

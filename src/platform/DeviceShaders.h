@@ -7,9 +7,9 @@
 
 namespace Platform {
 
-extern const char* const VERTEX_SHADER;         // screen position to clip space
-extern const char* const FRAGMENT_SHADER;       // the general program
-extern const char* const MODULATE_SHADER;       // texture x vertex colour, border and alpha test
+extern const char* const VERTEX_SHADER;          // screen position to clip space
+extern const char* const FRAGMENT_SHADER;        // the general program
+extern const char* const MODULATE_SHADER;        // texture x vertex colour, border and alpha test
 extern const char* const PLAIN_MODULATE_SHADER;  // texture x vertex colour alone
 extern const char* const BINARY_ALPHA_SHADER;    // the same, transparent fragments left out
 

@@ -22,7 +22,7 @@ std::deque<Entry>& Listeners() {
     return listeners;
 }
 
-int g_dispatching = 0;       // DispatchEvent calls running (a listener may dispatch in turn)
+int g_dispatching = 0;        // DispatchEvent calls running (a listener may dispatch in turn)
 bool g_removedWhile = false;  // a listener was removed meanwhile: its entry waits with handle 0
 
 void DropRemoved() {

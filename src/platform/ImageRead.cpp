@@ -129,7 +129,8 @@ bool DecodeJpeg(const unsigned char* data, size_t size, DecodedImage& out, std::
     jpeg_start_decompress(&cinfo);
     Allocate(out, static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
     while (cinfo.output_scanline < cinfo.output_height && !err.truncated) {
-        JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(&out.pixels[static_cast<size_t>(cinfo.output_scanline) * out.width])};
+        JSAMPROW rows[1] = {
+            reinterpret_cast<JSAMPROW>(&out.pixels[static_cast<size_t>(cinfo.output_scanline) * out.width])};
         jpeg_read_scanlines(&cinfo, rows, 1);
     }
     if (!err.truncated) jpeg_finish_decompress(&cinfo);
@@ -181,7 +182,8 @@ bool DecodeGif(const unsigned char* data, size_t size, DecodedImage& out, std::s
                         break;
                     }
                     const int cx = d.Left + x, cy = d.Top + y;
-                    if (cx < 0 || cy < 0 || cx >= out.width || cy >= out.height || idx == gcb.TransparentColor) continue;
+                    if (cx < 0 || cy < 0 || cx >= out.width || cy >= out.height || idx == gcb.TransparentColor)
+                        continue;
                     const GifColorType& c = map->Colors[idx];
                     out.pixels[static_cast<size_t>(cy) * out.width + cx] = Argb(255, c.Red, c.Green, c.Blue);
                 }
@@ -317,7 +319,8 @@ bool DecodeTga(const unsigned char* data, size_t size, DecodedImage& out, std::s
             case 16: {
                 const uint32_t v = p[0] | (p[1] << 8);
                 const uint32_t a = (bits == 16 && alphaBits == 1) ? ((v & 0x8000) ? 255 : 0) : 255;
-                return Argb(a, MaskChannel(0x7C00).Get(v, 0), MaskChannel(0x03E0).Get(v, 0), MaskChannel(0x001F).Get(v, 0));
+                return Argb(a, MaskChannel(0x7C00).Get(v, 0), MaskChannel(0x03E0).Get(v, 0),
+                            MaskChannel(0x001F).Get(v, 0));
             }
             case 24: return Argb(255, p[2], p[1], p[0]);
             case 32: return Argb(alphaBits ? p[3] : 255, p[2], p[1], p[0]);
@@ -328,7 +331,8 @@ bool DecodeTga(const unsigned char* data, size_t size, DecodedImage& out, std::s
     size_t pos = 18 + idLength;
     std::vector<uint32_t> palette;
     if (mapType == 1) {
-        if (mapDepth != 15 && mapDepth != 16 && mapDepth != 24 && mapDepth != 32) return Fail(error, "broken TGA palette");
+        if (mapDepth != 15 && mapDepth != 16 && mapDepth != 24 && mapDepth != 32)
+            return Fail(error, "broken TGA palette");
         const size_t entry = (mapDepth + 7) / 8;
         if (!b.Has(pos, entry * mapLength)) return Fail(error, "truncated TGA palette");
         for (uint32_t i = 0; i < mapLength; ++i) palette.push_back(colour(data + pos + i * entry, mapDepth));
@@ -471,7 +475,8 @@ bool DecodeDds(const unsigned char* data, size_t size, DecodedImage& out, std::s
         }
         return true;
     }
-    if (!(pfFlags & 0x40) || (bits != 16 && bits != 24 && bits != 32)) return Fail(error, "unsupported DDS pixel format");
+    if (!(pfFlags & 0x40) || (bits != 16 && bits != 24 && bits != 32))
+        return Fail(error, "unsupported DDS pixel format");
     const size_t px = bits / 8;
     if (!b.Has(pos, static_cast<size_t>(W) * H * px)) return Fail(error, "truncated DDS pixels");
     const MaskChannel r(b.U32(92)), g(b.U32(96)), bl(b.U32(100)), a((pfFlags & 0x1) ? b.U32(104) : 0);

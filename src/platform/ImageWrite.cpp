@@ -65,7 +65,7 @@ std::string EncodeTga(int w, int h, const uint32_t* px) {
     Put16(s, static_cast<uint32_t>(w));
     Put16(s, static_cast<uint32_t>(h));
     s += static_cast<char>(32);
-    s += static_cast<char>(0x28);  // 8 alpha bits, top-left origin
+    s += static_cast<char>(0x28);                                             // 8 alpha bits, top-left origin
     for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) Put32(s, px[i]);  // B G R A
     return s;
 }
@@ -80,9 +80,9 @@ std::string EncodeDds(int w, int h, const uint32_t* px) {
     Put32(s, 0);  // depth
     Put32(s, 0);  // mip levels
     for (int i = 0; i < 11; ++i) Put32(s, 0);
-    Put32(s, 32);         // pixel format size
-    Put32(s, 0x1 | 0x40); // alpha pixels, RGB
-    Put32(s, 0);          // no FourCC
+    Put32(s, 32);          // pixel format size
+    Put32(s, 0x1 | 0x40);  // alpha pixels, RGB
+    Put32(s, 0);           // no FourCC
     Put32(s, 32);
     Put32(s, 0x00FF0000);
     Put32(s, 0x0000FF00);

@@ -70,8 +70,8 @@ std::unique_ptr<TextFont> TextFont::Create(Device* device, const std::wstring& f
     if (FT_Init_FreeType(&im.library) != 0) return font;
     FcInit();
     // The asked-for face first; then Japanese faces, for a face that cannot show "ホ".
-    const std::string candidates[] = {WideToUtf8(face), "IPAGothic", "IPAPGothic", "Noto Sans CJK JP",
-                                      "VL Gothic", "TakaoGothic"};
+    const std::string candidates[] = {WideToUtf8(face),   "IPAGothic", "IPAPGothic",
+                                      "Noto Sans CJK JP", "VL Gothic", "TakaoGothic"};
     for (const std::string& family : candidates) {
         int index = 0;
         std::string file = Match(family, weight, &index);

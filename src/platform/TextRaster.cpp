@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-
 namespace Platform {
 
 namespace {
@@ -72,8 +71,8 @@ struct TextRaster::Impl {
             for (int y = 0; y < g.height; ++y) {
                 const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
                 for (int x = 0; x < g.width; ++x) {
-                    bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] & (0x80 >> (x & 7))) != 0
-                                                                   : row[x] >= 128;
+                    bool on =
+                        bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] & (0x80 >> (x & 7))) != 0 : row[x] >= 128;
                     g.covered[static_cast<size_t>(y) * g.width + x] = on ? 1 : 0;
                 }
             }
@@ -102,8 +101,12 @@ std::unique_ptr<TextRaster> TextRaster::Create(int cellHeight, int weight, bool 
     if (FT_Init_FreeType(&im.library) != 0) return raster;
     FcInit();
     // The generic family first; then Japanese faces by name, for a match that cannot show "ホ".
-    const char* const candidates[] = {fixedPitch ? "monospace" : "sans-serif", "IPAGothic", "Noto Sans Mono CJK JP",
-                                      "Noto Sans CJK JP", "VL Gothic", "TakaoGothic"};
+    const char* const candidates[] = {fixedPitch ? "monospace" : "sans-serif",
+                                      "IPAGothic",
+                                      "Noto Sans Mono CJK JP",
+                                      "Noto Sans CJK JP",
+                                      "VL Gothic",
+                                      "TakaoGothic"};
     int faceWeight = FC_WEIGHT_REGULAR;
     for (const char* family : candidates) {
         Match m = Find(family, weight, fixedPitch);
@@ -126,12 +129,14 @@ std::unique_ptr<TextRaster> TextRaster::Create(int cellHeight, int weight, bool 
     FT_Size_RequestRec req{};
     req.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
     req.height = static_cast<FT_Long>(cellHeight > 0 ? cellHeight : 1) << 6;
-    if (FT_Request_Size(im.face, &req) != 0) FT_Set_Pixel_Sizes(im.face, 0, static_cast<FT_UInt>(cellHeight > 0 ? cellHeight : 1));
+    if (FT_Request_Size(im.face, &req) != 0)
+        FT_Set_Pixel_Sizes(im.face, 0, static_cast<FT_UInt>(cellHeight > 0 ? cellHeight : 1));
     // The ascent is the cell's share above the baseline, rounded, as Windows splits a cell.
     raster->m_CellHeight = cellHeight > 0 ? cellHeight : 1;
     const long asc = im.face->ascender, desc = -static_cast<long>(im.face->descender);
-    raster->m_Ascent = asc + desc > 0 ? static_cast<int>((2 * raster->m_CellHeight * asc + (asc + desc)) / (2 * (asc + desc)))
-                                      : raster->m_CellHeight;
+    raster->m_Ascent = asc + desc > 0
+                           ? static_cast<int>((2 * raster->m_CellHeight * asc + (asc + desc)) / (2 * (asc + desc)))
+                           : raster->m_CellHeight;
     im.embolden = weight >= 600 && faceWeight < FC_WEIGHT_DEMIBOLD;
     return raster;
 }

@@ -45,13 +45,14 @@ std::unique_ptr<Window> Window::Create(const std::wstring& title, int width, int
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);  // the window itself is never translucent
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);   // depth and stencil live in the offscreen target
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth and stencil live in the offscreen target
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     std::string utf8 = WideToUtf8(title);
-    w->m_pNative->window = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    w->m_pNative->window =
+        SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->m_pNative->window) {
         std::string e = std::string("the window cannot be created: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

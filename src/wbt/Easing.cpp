@@ -21,26 +21,18 @@ int Truncate(double v) {
 }
 
 // t / d rounded to single precision.
-float Ratio(int t, int d) {
-    return static_cast<float>(static_cast<double>(t) / d);
-}
+float Ratio(int t, int d) { return static_cast<float>(static_cast<double>(t) / d); }
 
 // t / d - 1, the subtraction done before the rounding to single precision.
-float RatioMinusOne(int t, int d) {
-    return static_cast<float>(static_cast<double>(t) / d - 1.0);
-}
+float RatioMinusOne(int t, int d) { return static_cast<float>(static_cast<double>(t) / d - 1.0); }
 
 // t / (d / 2) rounded to single precision: the in-and-out curves' position, 0 to 2.
-float HalfRatio(int t, int d) {
-    return static_cast<float>(static_cast<double>(t) / (d * 0.5));
-}
+float HalfRatio(int t, int d) { return static_cast<float>(static_cast<double>(t) / (d * 0.5)); }
 
 double Pow3(double x) { return x * x * x; }
 double Pow4(double x) { return x * x * x * x; }
 
-int Linear(int t, int b, int c, int d) {
-    return Truncate(b + (static_cast<double>(t) * c) / d);
-}
+int Linear(int t, int b, int c, int d) { return Truncate(b + (static_cast<double>(t) * c) / d); }
 
 int QuadIn(int t, int b, int c, int d) {
     double x = Ratio(t, d);
@@ -73,28 +65,19 @@ int Easing::Calc(int kind, int t, int b, int c, int d) {
     // A curve of no duration is already at its end.
     if (d == 0) return Truncate(static_cast<double>(b) + c);
     switch (kind) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-        return Linear(t, b, c, d);
-    case 4:
-        return QuadIn(t, b, c, d);
-    case 5:
-    case 6:
-        return QuadOut(t, b, c, d);
-    case 7:
-        return CubicIn(t, b, c, d);
-    case 8:
-        return CubicOut(t, b, c, d);
-    case 9:
-        return CubicInOut(t, b, c, d);
-    case 10:
-        return QuartIn(t, b, c, d);
-    case 11:
-        return QuartOut(t, b, c, d);
-    default:
-        return QuartInOut(t, b, c, d);
+        case 0:
+        case 1:
+        case 2:
+        case 3: return Linear(t, b, c, d);
+        case 4: return QuadIn(t, b, c, d);
+        case 5:
+        case 6: return QuadOut(t, b, c, d);
+        case 7: return CubicIn(t, b, c, d);
+        case 8: return CubicOut(t, b, c, d);
+        case 9: return CubicInOut(t, b, c, d);
+        case 10: return QuartIn(t, b, c, d);
+        case 11: return QuartOut(t, b, c, d);
+        default: return QuartInOut(t, b, c, d);
     }
 }
 

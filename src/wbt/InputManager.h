@@ -16,10 +16,10 @@ constexpr unsigned int MAX_JOYSTICK = 16;
 
 // One game pad.
 struct PadData {
-    std::uint8_t buttons[32];  // 1 while down
+    std::uint8_t buttons[32];            // 1 while down
     std::uint8_t up, down, left, right;  // direction flags, recomputed every frame from x and y
-    std::int32_t x;  // last reported X axis, -1000..1000
-    std::int32_t y;  // last reported Y axis, -1000..1000 (negative is up)
+    std::int32_t x;                      // last reported X axis, -1000..1000
+    std::int32_t y;                      // last reported Y axis, -1000..1000 (negative is up)
 };
 
 struct MousePoint {
@@ -62,12 +62,12 @@ public:
     // The eighteen lines that UnitTestDraw prints of this instance's state.
     std::vector<std::wstring> GetDumpLines() const;
 
-    std::uint8_t m_aKey[256];        // by keyboard scan code (DIK_...): 1 while down
-    MousePoint m_MousePos;           // cursor on the logical screen; not clamped
-    std::int32_t m_MouseMoveX;       // this frame's relative motion
+    std::uint8_t m_aKey[256];   // by keyboard scan code (DIK_...): 1 while down
+    MousePoint m_MousePos;      // cursor on the logical screen; not clamped
+    std::int32_t m_MouseMoveX;  // this frame's relative motion
     std::int32_t m_MouseMoveY;
-    std::int32_t m_MouseWheel;       // this frame's wheel, 120 per notch, positive away from the user
-    std::uint8_t m_aMouseButton[8];  // 0 left, 1 right, 2 middle, 3 and 4 the side buttons
+    std::int32_t m_MouseWheel;          // this frame's wheel, 120 per notch, positive away from the user
+    std::uint8_t m_aMouseButton[8];     // 0 left, 1 right, 2 middle, 3 and 4 the side buttons
     std::uint8_t m_aMouseButtonOld[8];  // m_aMouseButton as it stood before this frame's events
 
 private:
@@ -83,10 +83,10 @@ private:
     std::int32_t m_ThresholdY;
     Platform::Window* m_Hwnd;
 
-    int m_ListenerHandle;     // 0 while not listening
-    bool m_JoystickReady;     // the pads are started for this instance
-    bool m_CursorInside;      // the cursor is over the window (or captured by it)
-    int m_CursorWindowX;      // last cursor position in window coordinates
+    int m_ListenerHandle;  // 0 while not listening
+    bool m_JoystickReady;  // the pads are started for this instance
+    bool m_CursorInside;   // the cursor is over the window (or captured by it)
+    int m_CursorWindowX;   // last cursor position in window coordinates
     int m_CursorWindowY;
 
     // This frame's events, by device, in arrival order. Grown when a frame brings more events

@@ -38,9 +38,9 @@ TEST(FrameLimiter, PeriodIsTheSinglePrecisionSixtieth) {
 struct PacingCase {
     const char* name;
     uint32_t startClock;
-    int framesBefore;    // paced frames after the first call
-    uint32_t stall;      // then the clock jumps by this much
-    uint32_t work;       // milliseconds each following frame takes
+    int framesBefore;              // paced frames after the first call
+    uint32_t stall;                // then the clock jumps by this much
+    uint32_t work;                 // milliseconds each following frame takes
     std::vector<int> sleepsAfter;  // sleeps of the following frames
 };
 

@@ -267,7 +267,8 @@ std::unique_ptr<Texture> MakeTexture(int w, int h, Alpha kind) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint32_t rgb = (static_cast<uint32_t>(x * 37 + y * 11) & 0xFF) << 16 |
-                                 (static_cast<uint32_t>(y * 53 + 7) & 0xFF) << 8 | (static_cast<uint32_t>(x * y * 5 + 90) & 0xFF);
+                                 (static_cast<uint32_t>(y * 53 + 7) & 0xFF) << 8 |
+                                 (static_cast<uint32_t>(x * y * 5 + 90) & 0xFF);
             uint32_t a = 0xFF;
             if (kind == Alpha::Binary) a = (x + y) % 3 == 0 ? 0 : 0xFF;
             if (kind == Alpha::Graded) a = static_cast<uint32_t>((x * w + y) * 7) % 256;  // includes 0 and 1..7
@@ -279,7 +280,7 @@ std::unique_ptr<Texture> MakeTexture(int w, int h, Alpha kind) {
 }
 
 struct Combo {
-    uint32_t blend;  // 0 off, else (src << 8 | dest)
+    uint32_t blend;      // 0 off, else (src << 8 | dest)
     uint32_t alphaFunc;  // 0: alpha test off
     uint32_t alphaRef;
     int depth;  // 0 off, 1 LessEqual with writes, 2 LessEqual without writes, 3 Always with writes
@@ -389,7 +390,8 @@ std::vector<uint32_t> DrawScene(Device& d, SceneTextures& tx, const Combo& c, bo
     d.SetRenderState(RenderState::CullMode, CullMode::None);
     // Nearest first: each pixel ends in the colour of the farthest band not behind its depth.
     const float probes[] = {0.25f, 0.35f, 0.45f, 0.55f, 0.65f, 0.75f, 0.85f};
-    for (int i = 0; i < 7; ++i) ColorQuad(d, 0, 0, kW, kH, 0xFF000000 | static_cast<uint32_t>(i * 36 + 20) << 8, probes[i]);
+    for (int i = 0; i < 7; ++i)
+        ColorQuad(d, 0, 0, kW, kH, 0xFF000000 | static_cast<uint32_t>(i * 36 + 20) << 8, probes[i]);
     d.EndScene();
     const std::vector<uint32_t> depth = d.ReadPixels(0, 0, kW, kH);
     out.insert(out.end(), depth.begin(), depth.end());
@@ -429,8 +431,9 @@ TEST(DeviceSpecialisedPaths, GiveTheGeneralProgramsPixels) {
                     const std::vector<uint32_t> fast = DrawScene(d, textures, c, true);
                     for (size_t i = 0; i < fast.size(); ++i) {
                         if (fast[i] == general[i]) continue;
-                        ADD_FAILURE() << Describe(c) << (i >= kW * kH ? ": depth at (" : ": pixel (") << i % kW << ", " << i / kW % kH
-                                      << ") is " << std::hex << fast[i] << ", the general program gives " << general[i];
+                        ADD_FAILURE() << Describe(c) << (i >= kW * kH ? ": depth at (" : ": pixel (") << i % kW << ", "
+                                      << i / kW % kH << ") is " << std::hex << fast[i] << ", the general program gives "
+                                      << general[i];
                         break;
                     }
                     if (HasFailure() && ++failures > 10) return;

@@ -15,8 +15,14 @@ TEST(Framework, CallbacksInTheirOrderAndEscEndsTheLoop) {
     std::vector<std::string> log;
     Platform::Framework& fw = Platform::Framework::Get();
     Platform::FrameworkCallbacks& cb = fw.Callbacks();
-    cb.deviceCreated = [&](Platform::Device&) { log.push_back("created"); return true; };
-    cb.deviceReset = [&](Platform::Device&) { log.push_back("reset"); return true; };
+    cb.deviceCreated = [&](Platform::Device&) {
+        log.push_back("created");
+        return true;
+    };
+    cb.deviceReset = [&](Platform::Device&) {
+        log.push_back("reset");
+        return true;
+    };
     cb.deviceLost = [&] { log.push_back("lost"); };
     cb.deviceDestroyed = [&] { log.push_back("destroyed"); };
     cb.frameWait = [&] { log.push_back("wait"); };

@@ -38,11 +38,20 @@ std::vector<uint32_t> Expected(int colours, const std::function<uint32_t(uint32_
 
 struct Out {
     std::string s;
-    Out& u8(uint32_t v) { s.push_back(static_cast<char>(v & 255)); return *this; }
+    Out& u8(uint32_t v) {
+        s.push_back(static_cast<char>(v & 255));
+        return *this;
+    }
     Out& u16(uint32_t v) { return u8(v).u8(v >> 8); }
     Out& u32(uint32_t v) { return u16(v).u16(v >> 16); }
-    Out& raw(const std::string& t) { s += t; return *this; }
-    Out& zeros(size_t n) { s.append(n, '\0'); return *this; }
+    Out& raw(const std::string& t) {
+        s += t;
+        return *this;
+    }
+    Out& zeros(size_t n) {
+        s.append(n, '\0');
+        return *this;
+    }
 };
 
 // ---- writers of the fixture files ---------------------------------------------------------------
@@ -88,7 +97,8 @@ std::string Gif(bool transparent0) {
     GifFileType* g = EGifOpen(&out, GifWrite, &err);
     EGifSetGifVersion(g, true);
     GifColorType colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = {GifByteType(kPalette[i] >> 16), GifByteType(kPalette[i] >> 8), GifByteType(kPalette[i])};
+    for (int i = 0; i < 16; ++i)
+        colours[i] = {GifByteType(kPalette[i] >> 16), GifByteType(kPalette[i] >> 8), GifByteType(kPalette[i])};
     ColorMapObject* map = GifMakeMapObject(16, colours);
     EGifPutScreenDesc(g, W + 1, H, 4, 0, map);
     if (transparent0) {
@@ -143,13 +153,16 @@ std::string Bmp(int bpp, bool topDown, bool core = false, bool bitfields = false
                 const int bit = x * bpp;
                 line[bit / 8] = static_cast<char>(line[bit / 8] | (idx << (8 - bpp - bit % 8)));
             } else if (bpp == 16) {
-                const uint32_t v = bitfields ? ((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)) : ((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+                const uint32_t v = bitfields ? ((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3))
+                                             : ((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
                 line[x * 2] = static_cast<char>(v);
                 line[x * 2 + 1] = static_cast<char>(v >> 8);
             } else if (bpp == 24) {
-                line[x * 3] = static_cast<char>(b), line[x * 3 + 1] = static_cast<char>(g), line[x * 3 + 2] = static_cast<char>(r);
+                line[x * 3] = static_cast<char>(b), line[x * 3 + 1] = static_cast<char>(g),
+                         line[x * 3 + 2] = static_cast<char>(r);
             } else {
-                line[x * 4] = static_cast<char>(b), line[x * 4 + 1] = static_cast<char>(g), line[x * 4 + 2] = static_cast<char>(r);
+                line[x * 4] = static_cast<char>(b), line[x * 4 + 1] = static_cast<char>(g),
+                         line[x * 4 + 2] = static_cast<char>(r);
                 line[x * 4 + 3] = 0x12;  // unused byte: a plain 32-bit BMP is opaque
             }
         }
@@ -274,7 +287,8 @@ std::vector<Case> Cases() {
     std::vector<Case> cases;
     const auto all = Expected(16);
     cases.push_back({"png", Png(all, W, H), W, H, all, 0});
-    cases.push_back({"jpeg", Jpeg(std::vector<uint32_t>(W * H, 0xFF3366CC), W, H), W, H, std::vector<uint32_t>(W * H, 0xFF3366CC), 3});
+    cases.push_back({"jpeg", Jpeg(std::vector<uint32_t>(W * H, 0xFF3366CC), W, H), W, H,
+                     std::vector<uint32_t>(W * H, 0xFF3366CC), 3});
     {
         // the frame at (1, 0) of a 6-wide screen; colour 0 transparent
         std::vector<uint32_t> px(static_cast<size_t>(W + 1) * H, 0u);
@@ -296,18 +310,24 @@ std::vector<Case> Cases() {
     cases.push_back({"tga24", Tga(2, 24, false), W, H, all, 0});
     {
         auto px = all;
-        for (int y = 0; y < H; ++y) px[static_cast<size_t>(y) * W] = (px[static_cast<size_t>(y) * W] & 0xFFFFFF) | 0x40000000;
+        for (int y = 0; y < H; ++y)
+            px[static_cast<size_t>(y) * W] = (px[static_cast<size_t>(y) * W] & 0xFFFFFF) | 0x40000000;
         cases.push_back({"tga32 top-down", Tga(2, 32, true), W, H, px, 0});
         cases.push_back({"tga32 rle", Tga(10, 32, false), W, H, px, 0});
     }
     cases.push_back({"tga palette", Tga(1, 8, false), W, H, all, 0});
     cases.push_back({"tga palette rle", Tga(9, 8, true), W, H, all, 0});
-    cases.push_back({"tga run across rows", TgaRunAcrossRows(), 3, 2,
-                     {0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030, 0xFF030201}, 0});
+    cases.push_back({"tga run across rows",
+                     TgaRunAcrossRows(),
+                     3,
+                     2,
+                     {0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030, 0xFF030201},
+                     0});
     {
         std::vector<uint32_t> px;
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) px.push_back((kPalette[IndexAt(x, y, 16)] & 0xFFFFFF) | (static_cast<uint32_t>(x * 60) << 24));
+            for (int x = 0; x < W; ++x)
+                px.push_back((kPalette[IndexAt(x, y, 16)] & 0xFFFFFF) | (static_cast<uint32_t>(x * 60) << 24));
         cases.push_back({"dds a8r8g8b8", DdsArgb(true), W, H, px, 0});
         cases.push_back({"dds x8r8g8b8", DdsArgb(false), W, H, all, 0});
     }
@@ -332,7 +352,8 @@ std::vector<Case> Cases() {
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 const int i = (x & 3) + 4 * y;
-                dxt3[static_cast<size_t>(y) * W + x] = (dxt3[static_cast<size_t>(y) * W + x] & 0xFFFFFF) | (static_cast<uint32_t>(i * 17) << 24);
+                dxt3[static_cast<size_t>(y) * W + x] =
+                    (dxt3[static_cast<size_t>(y) * W + x] & 0xFFFFFF) | (static_cast<uint32_t>(i * 17) << 24);
             }
         cases.push_back({"dds dxt3", Dds("DXT3"), W, H, dxt3, 0});
         auto dxt5 = image(four, four, red, red);
@@ -358,7 +379,9 @@ TEST(ImageRead, DecodesEveryFormatAndVariantToItsPixels) {
         SCOPED_TRACE(c.name);
         DecodedImage img;
         std::string error;
-        ASSERT_TRUE(Platform::DecodeImage(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), img, &error)) << error;
+        ASSERT_TRUE(
+            Platform::DecodeImage(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), img, &error))
+            << error;
         ASSERT_EQ(img.width, c.w);
         ASSERT_EQ(img.height, c.h);
         ASSERT_EQ(img.pixels.size(), c.pixels.size());
@@ -407,7 +430,8 @@ TEST(ImageRead, RefusesTruncatedAndCorruptFiles) {
         for (int round = 0; round < 300; ++round) {
             std::vector<unsigned char> bad(c.bytes.begin(), c.bytes.end());
             const int flips = 1 + Platform::Rand() % 4;
-            for (int f = 0; f < flips; ++f) bad[Platform::Rand() % bad.size()] = static_cast<unsigned char>(Platform::Rand());
+            for (int f = 0; f < flips; ++f)
+                bad[Platform::Rand() % bad.size()] = static_cast<unsigned char>(Platform::Rand());
             if (Platform::DecodeImage(bad.data(), bad.size(), img)) {
                 EXPECT_EQ(img.pixels.size(), static_cast<size_t>(img.width) * img.height);
             }

@@ -19,18 +19,37 @@ TEST(ScanCodeTable, KeysOfTheDefaultMapsAndTheEditorLandOnTheirScanCodes) {
         SDL_Scancode sdl;
         std::uint8_t dik;
     } cases[] = {
-        {SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_W, 0x11},      {SDL_SCANCODE_UP, 0xC8},
-        {SDL_SCANCODE_DOWN, 0xD0},   {SDL_SCANCODE_LEFT, 0xCB},   {SDL_SCANCODE_RIGHT, 0xCD},
-        {SDL_SCANCODE_Z, 0x2C},      {SDL_SCANCODE_X, 0x2D},      {SDL_SCANCODE_S, 0x1F},
-        {SDL_SCANCODE_A, 0x1E},      {SDL_SCANCODE_COMMA, 0x33},  {SDL_SCANCODE_PERIOD, 0x34},
-        {SDL_SCANCODE_G, 0x22},      {SDL_SCANCODE_N, 0x31},      {SDL_SCANCODE_E, 0x12},
-        {SDL_SCANCODE_R, 0x13},      {SDL_SCANCODE_C, 0x2E},      {SDL_SCANCODE_I, 0x17},
-        {SDL_SCANCODE_LCTRL, 0x1D},  {SDL_SCANCODE_F6, 0x40},     {SDL_SCANCODE_ESCAPE, 0x01},
+        {SDL_SCANCODE_RETURN, 0x1C},
+        {SDL_SCANCODE_W, 0x11},
+        {SDL_SCANCODE_UP, 0xC8},
+        {SDL_SCANCODE_DOWN, 0xD0},
+        {SDL_SCANCODE_LEFT, 0xCB},
+        {SDL_SCANCODE_RIGHT, 0xCD},
+        {SDL_SCANCODE_Z, 0x2C},
+        {SDL_SCANCODE_X, 0x2D},
+        {SDL_SCANCODE_S, 0x1F},
+        {SDL_SCANCODE_A, 0x1E},
+        {SDL_SCANCODE_COMMA, 0x33},
+        {SDL_SCANCODE_PERIOD, 0x34},
+        {SDL_SCANCODE_G, 0x22},
+        {SDL_SCANCODE_N, 0x31},
+        {SDL_SCANCODE_E, 0x12},
+        {SDL_SCANCODE_R, 0x13},
+        {SDL_SCANCODE_C, 0x2E},
+        {SDL_SCANCODE_I, 0x17},
+        {SDL_SCANCODE_LCTRL, 0x1D},
+        {SDL_SCANCODE_F6, 0x40},
+        {SDL_SCANCODE_ESCAPE, 0x01},
         // Japanese keys: ro, katakana/hiragana, yen, henkan, muhenkan, half/full width.
-        {SDL_SCANCODE_INTERNATIONAL1, 0x73}, {SDL_SCANCODE_INTERNATIONAL2, 0x70},
-        {SDL_SCANCODE_INTERNATIONAL3, 0x7D}, {SDL_SCANCODE_INTERNATIONAL4, 0x79},
-        {SDL_SCANCODE_INTERNATIONAL5, 0x7B}, {SDL_SCANCODE_GRAVE, 0x29},
-        {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_RCTRL, 0x9D}, {SDL_SCANCODE_RALT, 0xB8},
+        {SDL_SCANCODE_INTERNATIONAL1, 0x73},
+        {SDL_SCANCODE_INTERNATIONAL2, 0x70},
+        {SDL_SCANCODE_INTERNATIONAL3, 0x7D},
+        {SDL_SCANCODE_INTERNATIONAL4, 0x79},
+        {SDL_SCANCODE_INTERNATIONAL5, 0x7B},
+        {SDL_SCANCODE_GRAVE, 0x29},
+        {SDL_SCANCODE_KP_ENTER, 0x9C},
+        {SDL_SCANCODE_RCTRL, 0x9D},
+        {SDL_SCANCODE_RALT, 0xB8},
     };
     for (const auto& c : cases) EXPECT_EQ(Platform::ScanCodeFromSdl(c.sdl), c.dik) << SDL_GetScancodeName(c.sdl);
     EXPECT_EQ(Platform::ScanCodeFromSdl(SDL_SCANCODE_UNKNOWN), 0);
@@ -84,8 +103,12 @@ TEST(InputEvents, SdlEventsInTheProjectsForm) {
     const struct {
         Uint8 sdl;
         int button;
-    } buttons[] = {{SDL_BUTTON_LEFT, 0}, {SDL_BUTTON_RIGHT, 1}, {SDL_BUTTON_MIDDLE, 2},
-                   {SDL_BUTTON_X1, 3},   {SDL_BUTTON_X2, 4},    {8, 7},
+    } buttons[] = {{SDL_BUTTON_LEFT, 0},
+                   {SDL_BUTTON_RIGHT, 1},
+                   {SDL_BUTTON_MIDDLE, 2},
+                   {SDL_BUTTON_X1, 3},
+                   {SDL_BUTTON_X2, 4},
+                   {8, 7},
                    {9, -1}};
     for (const auto& b : buttons) {
         e = SDL_Event{};

@@ -14,9 +14,9 @@ TEST(Window, TargetIsScaledByAWholeFactorAndCentred) {
         int x, y, scale;
     };
     const Case cases[] = {
-        {640, 480, 0, 0, 1},      // as made
-        {1400, 1000, 60, 20, 2},  // bars on all sides
-        {2000, 500, 680, 10, 1},  // the height decides
+        {640, 480, 0, 0, 1},        // as made
+        {1400, 1000, 60, 20, 2},    // bars on all sides
+        {2000, 500, 680, 10, 1},    // the height decides
         {300, 200, -170, -140, 1},  // never below 1: cut off, centred
     };
     for (const Case& c : cases) {

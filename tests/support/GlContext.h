@@ -35,9 +35,7 @@ public:
     Platform::Device& Device() { return m_pWindow->GetDevice(); }
 
     // The whole target, row by row from the top, as 0xAARRGGBB.
-    std::vector<uint32_t> ReadPixels() {
-        return Device().ReadPixels(0, 0, Device().GetWidth(), Device().GetHeight());
-    }
+    std::vector<uint32_t> ReadPixels() { return Device().ReadPixels(0, 0, Device().GetWidth(), Device().GetHeight()); }
     uint32_t Pixel(int x, int y) { return Device().ReadPixels(x, y, 1, 1)[0]; }
 
 private:
@@ -47,7 +45,7 @@ private:
 }  // namespace TestSupport
 
 // Ends the test when the context could not be made (the failure is already recorded).
-#define REQUIRE_GL(gl) \
-    do {               \
+#define REQUIRE_GL(gl)          \
+    do {                        \
         if (!(gl).Ok()) return; \
     } while (0)

@@ -33,7 +33,7 @@ public:
         if (!gl.Ok()) return;
         Target() = sceneId;
         HopFrames() = hopFrames;
-        Vok::GameMain::RegisterScene(1, [] () -> Vok::Scene* { return new Hop; });
+        Vok::GameMain::RegisterScene(1, []() -> Vok::Scene* { return new Hop; });
         Platform::SetForceActive(true);
         Vok::GameMain::Create(&gl.Device(), &gl.Window());
         // Sound on a mixer without a device: what plays stays playing until it is stopped.

@@ -62,8 +62,8 @@ inline void WriteFile(const std::filesystem::path& p, const std::string& bytes) 
 // The statement must end the process through the fatal report, whose entry (also written to
 // standard error) matches the regular expression. The child writes its log.txt into a fresh
 // working directory, so parallel tests never share one.
-#define EXPECT_FATAL(statement, entryRegex)                                                    \
-    do {                                                                                       \
-        TestSupport::ScopedWorkDir fatalDir_;                                                  \
-        EXPECT_EXIT(statement, ::testing::ExitedWithCode(ASSERT_EXIT_CODE), entryRegex);      \
+#define EXPECT_FATAL(statement, entryRegex)                                              \
+    do {                                                                                 \
+        TestSupport::ScopedWorkDir fatalDir_;                                            \
+        EXPECT_EXIT(statement, ::testing::ExitedWithCode(ASSERT_EXIT_CODE), entryRegex); \
     } while (0)

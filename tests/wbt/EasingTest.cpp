@@ -44,7 +44,7 @@ TEST(Easing, SingleCurvesMatchTheirKinds) {
         int kind;
         int (*fn)(int, int, int, int);
     };
-    const Fn fns[] = {{5, Easing::QuadOut},    {7, Easing::CubicIn},  {8, Easing::CubicOut},
+    const Fn fns[] = {{5, Easing::QuadOut},    {7, Easing::CubicIn},   {8, Easing::CubicOut},
                       {9, Easing::CubicInOut}, {11, Easing::QuartOut}, {12, Easing::QuartInOut}};
     for (const Fn& f : fns)
         for (int t = -3; t <= 40; ++t)

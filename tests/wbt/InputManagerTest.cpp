@@ -148,11 +148,9 @@ TEST(InputManagerWindow, MouseOnTheLogicalScreenOfTheScaledWindow) {
         int windowW, windowH, x, y, logicalX, logicalY;
     };
     const Case cases[] = {
-        {640, 480, 100, 200, 100, 200},
-        {1280, 960, 641, 481, 320, 240},  // scaled by 2
-        {1400, 960, 50, 10, -5, 5},       // scaled by 2, black bars of 60 pixels left and right
-        {1400, 960, 1400, 960, 670, 480},
-        {700, 480, 0, 0, -30, 0},
+        {640, 480, 100, 200, 100, 200},   {1280, 960, 641, 481, 320, 240},  // scaled by 2
+        {1400, 960, 50, 10, -5, 5},  // scaled by 2, black bars of 60 pixels left and right
+        {1400, 960, 1400, 960, 670, 480}, {700, 480, 0, 0, -30, 0},
     };
     TestSupport::GlContext gl;
     REQUIRE_GL(gl);
@@ -233,7 +231,8 @@ TEST_F(InputManagerTest, EveryLiveInstanceSeesEveryEvent) {
 
 // Handing out keyboard, mouse and pad input and reading it allocates nothing, frame after frame.
 TEST_F(InputManagerTest, FramesOfInputAllocateNothing) {
-    if (!TestSupport::AllocationCount::Available()) GTEST_SKIP() << "allocations cannot be counted under the address sanitizer";
+    if (!TestSupport::AllocationCount::Available())
+        GTEST_SKIP() << "allocations cannot be counted under the address sanitizer";
     const int id = AttachPad();
     ASSERT_EQ(m_Input.Init(nullptr), 0);
     Frame();
@@ -266,8 +265,8 @@ TEST_F(InputManagerTest, PadsAxesButtonsAndDirections) {
         const char* flags;  // up, down, left, right
     };
     const Case cases[] = {
-        {-32768, 0, -1000, 0, "0010"}, {32767, 0, 1000, 0, "0001"},   {-32767, 0, -999, 0, "0000"},
-        {0, -32768, 0, -1000, "1000"}, {0, 32767, 0, 1000, "0100"},   {16384, -16384, 500, -500, "0000"},
+        {-32768, 0, -1000, 0, "0010"}, {32767, 0, 1000, 0, "0001"}, {-32767, 0, -999, 0, "0000"},
+        {0, -32768, 0, -1000, "1000"}, {0, 32767, 0, 1000, "0100"}, {16384, -16384, 500, -500, "0000"},
     };
     for (const Case& c : cases) {
         Platform::SetVirtualPadAxis(id, 0, c.x);
@@ -403,10 +402,11 @@ TEST_F(InputManagerTest, DumpLinesWithoutAndWithAPad) {
     Key(DIK_F6, true);
     Frame();
     const std::vector<std::wstring> expected = {
-        L"MousePos  X=12 Y=34", L"MouseLPos X=5 Y=-6", L"MouseL Down=0", L"MouseR Down=1",
-        L"Mouse Wheel=-120", L"GetJoyCount()=0", L"Pad ←=no pad", L"Pad →=no pad", L"Pad ↑=no pad",
-        L"Pad ↓=no pad", L"PadButton= no pad", L"Key Left=0", L"Key Right=0", L"Key Up=0",
-        L"Key Down=0", L"Key Z=1", L"Key Enter=0", L"Key F6=1",
+        L"MousePos  X=12 Y=34", L"MouseLPos X=5 Y=-6", L"MouseL Down=0",     L"MouseR Down=1",
+        L"Mouse Wheel=-120",    L"GetJoyCount()=0",    L"Pad ←=no pad",      L"Pad →=no pad",
+        L"Pad ↑=no pad",        L"Pad ↓=no pad",       L"PadButton= no pad", L"Key Left=0",
+        L"Key Right=0",         L"Key Up=0",           L"Key Down=0",        L"Key Z=1",
+        L"Key Enter=0",         L"Key F6=1",
     };
     EXPECT_EQ(m_Input.GetDumpLines(), expected);
 
@@ -422,8 +422,9 @@ TEST_F(InputManagerTest, DumpLinesWithoutAndWithAPad) {
     EXPECT_EQ(lines[5], L"GetJoyCount()=1");
     EXPECT_EQ(lines[6], L"Pad ←=1");
     EXPECT_EQ(lines[7], L"Pad →=0");
-    EXPECT_EQ(lines[10], L"PadButton=  | 1 0 0 0 0 0 0 0 0 0  | 1 0 0 0 0 0 0 0 0 0  | "
-                         L"0 0 0 0 0 0 0 0 0 0  | 0 1 ");
+    EXPECT_EQ(lines[10],
+              L"PadButton=  | 1 0 0 0 0 0 0 0 0 0  | 1 0 0 0 0 0 0 0 0 0  | "
+              L"0 0 0 0 0 0 0 0 0 0  | 0 1 ");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void WriteOut(const std::filesystem::path& outDir, const std::string& relative, 
 }  // namespace DataGen
 
 // Defines and registers a generator step: DATAGEN_STEP(FontPages) { ... use outDir ... }
-#define DATAGEN_STEP(name)                                                      \
-    static void DataGenStep_##name(const std::filesystem::path& outDir);        \
+#define DATAGEN_STEP(name)                                                             \
+    static void DataGenStep_##name(const std::filesystem::path& outDir);               \
     static const int DataGenReg_##name = DataGen::Register(#name, DataGenStep_##name); \
     static void DataGenStep_##name(const std::filesystem::path& outDir)

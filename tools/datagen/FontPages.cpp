@@ -112,7 +112,8 @@ public:
                            static_cast<FT_Fixed>(std::lround(yScale * 65536.0))};
             FT_Set_Transform(face, &m, nullptr);
             if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_RENDER)) return;
-            const int inkW = static_cast<int>(face->glyph->bitmap.width), inkH = static_cast<int>(face->glyph->bitmap.rows);
+            const int inkW = static_cast<int>(face->glyph->bitmap.width),
+                      inkH = static_cast<int>(face->glyph->bitmap.rows);
             if ((inkW <= cell.w && inkH <= cell.h) || attempt == 8) break;
             if (inkW > cell.w) xScale *= (cell.w - 0.5) / inkW;
             if (inkH > cell.h) yScale *= (cell.h - 0.5) / inkH;
@@ -128,7 +129,8 @@ public:
             for (unsigned int c = 0; c < bm.width; ++c) {
                 const int cx = left + static_cast<int>(c), cy = top + static_cast<int>(r);
                 const unsigned char* row = bm.buffer + r * static_cast<unsigned int>(bm.pitch);
-                const uint32_t a = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[c / 8] >> (7 - c % 8)) & 1 ? 255 : 0) : row[c];
+                const uint32_t a =
+                    bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[c / 8] >> (7 - c % 8)) & 1 ? 255 : 0) : row[c];
                 if (!a) continue;
                 // Ink that cannot be placed inside the cell would be lost: the page would lie.
                 if (cx < 0 || cy < 0 || cx >= cell.w || cy >= cell.h)
@@ -171,7 +173,8 @@ std::vector<uint32_t> RenderFontPage(int type, int page) {
     static Renderer renderer;
     const Vok::FontTypeTable& table = Vok::GetFontTable(type);
     std::vector<uint32_t> pixels(static_cast<size_t>(Vok::FONT_PAGE_SIZE) * Vok::FONT_PAGE_SIZE, 0u);
-    for (size_t i = 0; i < table.pages[page].size(); ++i) renderer.DrawCell(pixels, table.pages[page][i], table.cellChars[page][i]);
+    for (size_t i = 0; i < table.pages[page].size(); ++i)
+        renderer.DrawCell(pixels, table.pages[page][i], table.cellChars[page][i]);
     return pixels;
 }
 

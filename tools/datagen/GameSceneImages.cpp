@@ -120,7 +120,8 @@ void Rock(Canvas& c, int seed) {
 
 void Bridge(Canvas& c, int seed) {
     Water(c, seed);
-    for (int y = 0; y < 32; y += 8) c.Rect(0, y + 1, 32, 6, Rgb(160, 110, 60)), c.Rect(0, y + 6, 32, 1, Rgb(110, 70, 40));
+    for (int y = 0; y < 32; y += 8)
+        c.Rect(0, y + 1, 32, 6, Rgb(160, 110, 60)), c.Rect(0, y + 6, 32, 1, Rgb(110, 70, 40));
 }
 
 ArgbImage MakeField() {
@@ -128,14 +129,14 @@ ArgbImage MakeField() {
     for (int t = 0; t < 64; ++t) {
         Canvas c(img, (t % 8) * 32, (t / 8) * 32, 32, 32);
         switch (t / 8) {
-        case 0: Grass(c, t, false); break;
-        case 1: Grass(c, t, true); break;
-        case 2: Path(c, t); break;
-        case 3: Water(c, t); break;
-        case 4: Tree(c, t); break;
-        case 5: Rock(c, t); break;
-        case 6: Bridge(c, t); break;
-        default: (t % 2 ? Path(c, t) : Grass(c, t, t % 4 == 0)); break;
+            case 0: Grass(c, t, false); break;
+            case 1: Grass(c, t, true); break;
+            case 2: Path(c, t); break;
+            case 3: Water(c, t); break;
+            case 4: Tree(c, t); break;
+            case 5: Rock(c, t); break;
+            case 6: Bridge(c, t); break;
+            default: (t % 2 ? Path(c, t) : Grass(c, t, t % 4 == 0)); break;
         }
     }
     return img;
@@ -165,7 +166,7 @@ void DrawWalker(Canvas& c, const Walker& w, int facing, int step) {
         c.Oval(cx - swing - 2, feetY - 1, 3 * s, 2, dark);
         c.Oval(cx + swing + 2, feetY - 1, 3 * s, 2, dark);
     }
-    const int dir = facing == 0 ? 1 : -1;  // east or west
+    const int dir = facing == 0 ? 1 : -1;                                                   // east or west
     if (w.snout && facing < 2) c.Oval(cx - dir * 10 * s, bodyY + 3, 7 * s, 2.5 * s, dark);  // tail
     // Body and belly.
     c.Oval(cx, bodyY, 8 * s, 7 * s, w.body);
@@ -175,7 +176,9 @@ void DrawWalker(Canvas& c, const Walker& w, int facing, int step) {
     if (w.snout) {
         if (facing < 2) {
             c.Oval(cx + dir * 8 * s, headY + 2 * s, 7 * s, 3.5 * s, w.head);
-            for (int k = 0; k < 3; ++k) c.Put(static_cast<int>(cx + dir * (6 + 3 * k) * s), static_cast<int>(headY + 4 * s), Rgb(255, 255, 255));
+            for (int k = 0; k < 3; ++k)
+                c.Put(static_cast<int>(cx + dir * (6 + 3 * k) * s), static_cast<int>(headY + 4 * s),
+                      Rgb(255, 255, 255));
         } else if (facing == 2) {
             c.Oval(cx, headY + 4 * s, 5 * s, 3.5 * s, w.head);
             c.Rect(static_cast<int>(cx - 3), static_cast<int>(headY + 6 * s), 7, 1, Rgb(255, 255, 255));
@@ -238,7 +241,7 @@ ArgbImage MakeStage() {
     for (int y = 0; y < 420; ++y)
         for (int x = 0; x < 640; ++x) {
             const double open = 150 - 40 * std::pow(y / 420.0, 2.0);  // the curtain's inner edge
-            const bool left = x < open, right = x > 640 - open;
+            const bool left = x<open, right = x> 640 - open;
             if (!left && !right) continue;
             const double fold = std::sin(x * 0.18) * 0.5 + 0.5;
             c.Put(x, y, Lerp(Rgb(110, 10, 30), Rgb(200, 30, 50), fold));
@@ -282,12 +285,15 @@ DATAGEN_STEP(GameSceneImages) {
     using DataGen::EncodePng;
     using DataGen::WriteOut;
     WriteOut(outDir, "image\\field000.png", EncodePng(MakeField()));
-    WriteOut(outDir, "image\\ma_player.png",
-             EncodePng(MakeSheet({Rgb(60, 100, 200), Rgb(230, 230, 240), Rgb(244, 206, 170), Rgb(30, 30, 40), 1.0, false})));
-    WriteOut(outDir, "image\\ma_wanitus.png",
-             EncodePng(MakeSheet({Rgb(70, 150, 70), Rgb(210, 230, 150), Rgb(90, 170, 80), Rgb(250, 220, 60), 1.0, true})));
+    WriteOut(
+        outDir, "image\\ma_player.png",
+        EncodePng(MakeSheet({Rgb(60, 100, 200), Rgb(230, 230, 240), Rgb(244, 206, 170), Rgb(30, 30, 40), 1.0, false})));
+    WriteOut(
+        outDir, "image\\ma_wanitus.png",
+        EncodePng(MakeSheet({Rgb(70, 150, 70), Rgb(210, 230, 150), Rgb(90, 170, 80), Rgb(250, 220, 60), 1.0, true})));
     WriteOut(outDir, "image\\ma_childA.png",
-             EncodePng(MakeSheet({Rgb(230, 150, 60), Rgb(250, 240, 200), Rgb(248, 214, 180), Rgb(40, 30, 30), 0.75, false})));
+             EncodePng(
+                 MakeSheet({Rgb(230, 150, 60), Rgb(250, 240, 200), Rgb(248, 214, 180), Rgb(40, 30, 30), 0.75, false})));
     WriteOut(outDir, "image\\stage.png", EncodePng(MakeStage()));
     WriteOut(outDir, "image\\bg006.png", EncodePng(MakeDusk()));
 }

@@ -23,11 +23,11 @@ DataGen::ArgbImage MakeFrame() {
                 if (d > 2) d = 2;
             }
             uint32_t c;
-            if (d < 0) c = 0;                   // outside the rounded corner
-            else if (d == 0) c = 0xFF303040;    // dark outline
-            else if (d == 1) c = 0xFFFFFFFF;    // white rim
-            else if (d == 2) c = 0xFFB0B0C0;    // light inner rim
-            else c = 0xC0101828;                // the translucent body
+            if (d < 0) c = 0;                 // outside the rounded corner
+            else if (d == 0) c = 0xFF303040;  // dark outline
+            else if (d == 1) c = 0xFFFFFFFF;  // white rim
+            else if (d == 2) c = 0xFFB0B0C0;  // light inner rim
+            else c = 0xC0101828;              // the translucent body
             img.At(32 + u, 32 + v) = c;
         }
     }

@@ -7,7 +7,8 @@
 namespace DataGen {
 
 std::string EncodePng(const Platform::DecodedImage& image) {
-    std::string out = Platform::EncodeImage(Platform::ImageFileFormat::Png, image.width, image.height, image.pixels.data());
+    std::string out =
+        Platform::EncodeImage(Platform::ImageFileFormat::Png, image.width, image.height, image.pixels.data());
     if (out.empty()) throw std::runtime_error("PNG encoding failed");
     return out;
 }

@@ -54,26 +54,13 @@ const FieldPlan kMeadow = {
     "data\\field\\meadow.txt",
     "meadow",
     {
-        "##############################",
-        "#............................#",
-        "#............................#",
-        "#.....#..............####....#",
-        "#...................######...#",
-        "#..................#######...#",
-        "#...................#####....#",
-        "#............................#",
-        "#............................#",
-        "#............................#",
-        "#.......##...................#",
-        "#.......##.........#.........#",
-        "#............................#",
-        "#.....................#......#",
-        "#............................#",
-        "#...#........................#",
-        "#............................#",
-        "#.............#..............#",
-        "#............................#",
-        "##############################",
+        "##############################", "#............................#", "#............................#",
+        "#.....#..............####....#", "#...................######...#", "#..................#######...#",
+        "#...................#####....#", "#............................#", "#............................#",
+        "#............................#", "#.......##...................#", "#.......##.........#.........#",
+        "#............................#", "#.....................#......#", "#............................#",
+        "#...#........................#", "#............................#", "#.............#..............#",
+        "#............................#", "##############################",
     },
 };
 
@@ -158,10 +145,10 @@ DataGen::ArgbImage FaceImage(const Face& f) {
         Oval(img, 67, 31, 4, 5, f.eye);
         Box(img, 26, 70, 44, 3, f.mouth);
     } else {
-        Oval(img, 48, 46, 36, 38, f.hair);   // hair behind the face
-        Box(img, 16, 60, 64, 36, f.hair);    // hair down to the shoulders
-        Oval(img, 48, 52, 27, 30, f.skin);   // face
-        Box(img, 22, 20, 52, 14, f.hair);    // fringe
+        Oval(img, 48, 46, 36, 38, f.hair);  // hair behind the face
+        Box(img, 16, 60, 64, 36, f.hair);   // hair down to the shoulders
+        Oval(img, 48, 52, 27, 30, f.skin);  // face
+        Box(img, 22, 20, 52, 14, f.hair);   // fringe
         Oval(img, 37, 54, 4, 6, f.eye);
         Oval(img, 59, 54, 4, 6, f.eye);
         Box(img, 42, 70, 12, 3, f.mouth);
@@ -178,7 +165,7 @@ DataGen::ArgbImage FaceOverlay(const Face& f) {
     } else {
         Oval(img, 38, 52, 1.5, 1.5, 0xFFFFFFFFu);  // eye lights
         Oval(img, 60, 52, 1.5, 1.5, 0xFFFFFFFFu);
-        Oval(img, 30, 64, 5, 3, 0xFFF4A0A0u);      // cheeks
+        Oval(img, 30, 64, 5, 3, 0xFFF4A0A0u);  // cheeks
         Oval(img, 66, 64, 5, 3, 0xFFF4A0A0u);
     }
     return img;
@@ -215,18 +202,18 @@ DATAGEN_STEP(SampleGame) {
 
     // A sparkle: three quick rising notes.
     DataGen::WriteOut(outDir, "sound\\sparkle.wav", Effect(0.3, [](double t) {
-        const int k = std::min(2, static_cast<int>(t / 0.08));
-        const double f = 1318.5 * std::pow(1.26, k);
-        const double u = t - k * 0.08;
-        return 0.35 * std::sin(2 * kPi * f * u) * std::exp(-u / 0.06);
-    }));
+                          const int k = std::min(2, static_cast<int>(t / 0.08));
+                          const double f = 1318.5 * std::pow(1.26, k);
+                          const double u = t - k * 0.08;
+                          return 0.35 * std::sin(2 * kPi * f * u) * std::exp(-u / 0.06);
+                      }));
     // A splash: a falling noise burst (a fixed noise sequence, so the file is the same every time).
     DataGen::WriteOut(outDir, "sound\\splash.wav", Effect(0.4, [](double t) {
-        static uint32_t seed = 12345u;
-        if (t == 0.0) seed = 12345u;
-        seed = seed * 1103515245u + 12345u;
-        const double noise = static_cast<double>((seed >> 8) & 0xFFFF) / 32768.0 - 1.0;
-        const double body = std::sin(2 * kPi * (300.0 - 400.0 * t) * t);
-        return (0.3 * noise + 0.2 * body) * std::exp(-t / 0.12);
-    }));
+                          static uint32_t seed = 12345u;
+                          if (t == 0.0) seed = 12345u;
+                          seed = seed * 1103515245u + 12345u;
+                          const double noise = static_cast<double>((seed >> 8) & 0xFFFF) / 32768.0 - 1.0;
+                          const double body = std::sin(2 * kPi * (300.0 - 400.0 * t) * t);
+                          return (0.3 * noise + 0.2 * body) * std::exp(-t / 0.12);
+                      }));
 }

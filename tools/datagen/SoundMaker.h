@@ -97,7 +97,8 @@ inline std::string EncodeOgg(const std::vector<int16_t>& interleaved, int channe
             float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
             for (size_t i = 0; i < n; ++i)
                 for (int c = 0; c < channels; ++c)
-                    buf[c][i] = interleaved[(at + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)] / 32768.0f;
+                    buf[c][i] =
+                        interleaved[(at + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)] / 32768.0f;
             vorbis_analysis_wrote(&vd, static_cast<int>(n));
             at += n;
         }
@@ -163,9 +164,8 @@ inline std::string MidiFile(uint16_t ticksPerBeat, uint32_t microsecondsPerBeat,
         evs.push_back({n.tick, 3, std::string{char(0x90 | n.channel), char(n.key), char(n.velocity)}});
         evs.push_back({n.tick + n.length, 2, std::string{char(0x80 | n.channel), char(n.key), char(0)}});
     }
-    std::stable_sort(evs.begin(), evs.end(), [](const Ev& a, const Ev& b) {
-        return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
-    });
+    std::stable_sort(evs.begin(), evs.end(),
+                     [](const Ev& a, const Ev& b) { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
     std::string track;
     uint32_t now = 0;
     for (const Ev& e : evs) {

@@ -47,46 +47,46 @@ double SweepPhase(double t, double f0, double f1, double duration) {
 DATAGEN_STEP(Sounds) {
     // A decision chime: two bright notes, the second a fourth above.
     DataGen::WriteOut(outDir, "sound\\pi52.wav", Effect(0.24, [](double t) {
-        double f = t < 0.06 ? 1568.0 : 2093.0;
-        double start = t < 0.06 ? 0.0 : 0.06;
-        double u = t - start;
-        double v = std::sin(2 * kPi * f * u) + 0.25 * std::sin(4 * kPi * f * u);
-        return 0.45 * v * Envelope(u, 0.003, t < 0.06 ? 0.05 : 0.07);
-    }));
+                          double f = t < 0.06 ? 1568.0 : 2093.0;
+                          double start = t < 0.06 ? 0.0 : 0.06;
+                          double u = t - start;
+                          double v = std::sin(2 * kPi * f * u) + 0.25 * std::sin(4 * kPi * f * u);
+                          return 0.45 * v * Envelope(u, 0.003, t < 0.06 ? 0.05 : 0.07);
+                      }));
     // A refusal: two low buzzes, falling.
     DataGen::WriteOut(outDir, "sound\\push51_c.wav", Effect(0.22, [](double t) {
-        bool second = t >= 0.11;
-        double u = second ? t - 0.11 : t;
-        if (u > 0.08) return 0.0;
-        double f = second ? 185.0 : 220.0;
-        return 0.5 * SoftSquare(2 * kPi * f * u, 5) * Envelope(u, 0.004, 0.05);
-    }));
+                          bool second = t >= 0.11;
+                          double u = second ? t - 0.11 : t;
+                          if (u > 0.08) return 0.0;
+                          double f = second ? 185.0 : 220.0;
+                          return 0.5 * SoftSquare(2 * kPi * f * u, 5) * Envelope(u, 0.004, 0.05);
+                      }));
     // A cursor tick: short and high.
     DataGen::WriteOut(outDir, "sound\\push55.wav", Effect(0.04, [](double t) {
-        return 0.5 * std::sin(2 * kPi * 2400.0 * t) * Envelope(t, 0.001, 0.008);
-    }));
+                          return 0.5 * std::sin(2 * kPi * 2400.0 * t) * Envelope(t, 0.001, 0.008);
+                      }));
     // An opening: a rising sweep.
     DataGen::WriteOut(outDir, "sound\\power11.wav", Effect(0.32, [](double t) {
-        double ph = SweepPhase(t, 400.0, 1600.0, 0.32);
-        double fade = std::sin(kPi * t / 0.32);
-        return 0.4 * (std::sin(ph) + 0.3 * std::sin(2 * ph)) * fade;
-    }));
+                          double ph = SweepPhase(t, 400.0, 1600.0, 0.32);
+                          double fade = std::sin(kPi * t / 0.32);
+                          return 0.4 * (std::sin(ph) + 0.3 * std::sin(2 * ph)) * fade;
+                      }));
     // A closing: the falling sweep.
     DataGen::WriteOut(outDir, "sound\\pyoro19.wav", Effect(0.32, [](double t) {
-        double ph = SweepPhase(t, 1600.0, 400.0, 0.32);
-        double fade = std::sin(kPi * t / 0.32);
-        return 0.4 * (std::sin(ph) + 0.3 * std::sin(2 * ph)) * fade;
-    }));
+                          double ph = SweepPhase(t, 1600.0, 400.0, 0.32);
+                          double fade = std::sin(kPi * t / 0.32);
+                          return 0.4 * (std::sin(ph) + 0.3 * std::sin(2 * ph)) * fade;
+                      }));
     // A typing blip, shorter than the three frames between two typed characters.
     DataGen::WriteOut(outDir, "sound\\voice_wanitus.wav", Effect(0.035, [](double t) {
-        return 0.35 * SoftSquare(2 * kPi * 660.0 * t, 3) * Envelope(t, 0.002, 0.012);
-    }));
+                          return 0.35 * SoftSquare(2 * kPi * 660.0 * t, 3) * Envelope(t, 0.002, 0.012);
+                      }));
 
     // A looping MIDI tune: eight bars at 112 beats a minute, I-vi-IV-V twice, with a walking bass
     // and a melody that moves through the chord tones.
     {
         const uint16_t tpb = 480;
-        const int roots[8] = {60, 57, 53, 55, 60, 57, 53, 55};                // C Am F G
+        const int roots[8] = {60, 57, 53, 55, 60, 57, 53, 55};  // C Am F G
         const int thirds[8] = {4, 3, 4, 4, 4, 3, 4, 4};
         const int melodyStep[8] = {0, 2, 1, 3, 2, 0, 3, 1};
         std::vector<SoundMaker::MidiNote> notes;
@@ -113,8 +113,10 @@ DATAGEN_STEP(Sounds) {
     {
         const int rate = 22050;
         const double seconds = 8.0;
-        const double chords[4][3] = {{220.0, 261.63, 329.63}, {174.61, 220.0, 261.63},
-                                     {196.0, 246.94, 293.66}, {164.81, 207.65, 246.94}};  // Am F G E
+        const double chords[4][3] = {{220.0, 261.63, 329.63},
+                                     {174.61, 220.0, 261.63},
+                                     {196.0, 246.94, 293.66},
+                                     {164.81, 207.65, 246.94}};  // Am F G E
         std::vector<int16_t> s(size_t(seconds * rate) * 2);
         for (size_t i = 0; i < s.size() / 2; ++i) {
             double t = double(i) / rate;

@@ -131,7 +131,8 @@ Canvas Water() {
     Canvas c(32, 32, 0);
     c.Each([](int x, int y, uint32_t) {
         const double wave = std::sin((x + y * 0.5) * 0.4) + std::sin((x * 0.7 - y) * 0.3);
-        return Rgb(40 + static_cast<int>(wave * 10), 110 + static_cast<int>(wave * 16), 200 + static_cast<int>(wave * 20));
+        return Rgb(40 + static_cast<int>(wave * 10), 110 + static_cast<int>(wave * 16),
+                   200 + static_cast<int>(wave * 20));
     });
     return c;
 }
@@ -384,11 +385,21 @@ std::string EncodeGif(const ArgbImage& img) {
 
 DATAGEN_STEP(StampImages) {
     using F = Platform::ImageFileFormat;
-    auto png = [&](const char* name, const Canvas& c) { DataGen::WriteOut(outDir, std::string("stamp\\") + name, DataGen::EncodePng(c.img)); };
-    auto bmp = [&](const char* name, const Canvas& c) { DataGen::WriteOut(outDir, std::string("stamp\\") + name, EncodeBmp(c.img)); };
-    auto tga = [&](const char* name, const Canvas& c) { DataGen::WriteOut(outDir, std::string("stamp\\") + name, Encode(F::Tga, c.img)); };
-    auto dds = [&](const char* name, const Canvas& c) { DataGen::WriteOut(outDir, std::string("stamp\\") + name, Encode(F::Dds, c.img)); };
-    auto gif = [&](const char* name, const Canvas& c) { DataGen::WriteOut(outDir, std::string("stamp\\") + name, EncodeGif(c.img)); };
+    auto png = [&](const char* name, const Canvas& c) {
+        DataGen::WriteOut(outDir, std::string("stamp\\") + name, DataGen::EncodePng(c.img));
+    };
+    auto bmp = [&](const char* name, const Canvas& c) {
+        DataGen::WriteOut(outDir, std::string("stamp\\") + name, EncodeBmp(c.img));
+    };
+    auto tga = [&](const char* name, const Canvas& c) {
+        DataGen::WriteOut(outDir, std::string("stamp\\") + name, Encode(F::Tga, c.img));
+    };
+    auto dds = [&](const char* name, const Canvas& c) {
+        DataGen::WriteOut(outDir, std::string("stamp\\") + name, Encode(F::Dds, c.img));
+    };
+    auto gif = [&](const char* name, const Canvas& c) {
+        DataGen::WriteOut(outDir, std::string("stamp\\") + name, EncodeGif(c.img));
+    };
 
     png("000_none.png", Placeholder());
     png("001_grass.png", Grass(Rgb(86, 160, 72), 1));

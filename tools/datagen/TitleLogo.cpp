@@ -72,13 +72,16 @@ void DrawPiece(DataGen::ArgbImage& img, const Piece& p) {
             uint32_t rgb;
             double alpha = cover;
             switch (p.style) {
-            case Style::Solid: {
-                const uint32_t fill = Mix(p.top, p.bottom, (y - 12.0) / 104.0);
-                rgb = Mix(p.outline, fill, -d - 3.0);  // a 3-pixel outline fading into the fill
-                break;
-            }
-            case Style::Gloss: rgb = 0xFFFFFF; alpha *= 0.6; break;
-            default: rgb = Mix(0xFFF6C0, 0xFFFFFF, -d / 2.0); break;
+                case Style::Solid: {
+                    const uint32_t fill = Mix(p.top, p.bottom, (y - 12.0) / 104.0);
+                    rgb = Mix(p.outline, fill, -d - 3.0);  // a 3-pixel outline fading into the fill
+                    break;
+                }
+                case Style::Gloss:
+                    rgb = 0xFFFFFF;
+                    alpha *= 0.6;
+                    break;
+                default: rgb = Mix(0xFFF6C0, 0xFFFFFF, -d / 2.0); break;
             }
             const uint32_t a = static_cast<uint32_t>(std::lround(alpha * 255.0));
             if (a == 0) continue;
@@ -111,7 +114,8 @@ ArgbImage MakeTitleLogo() {
              const double bow = std::max(Ring(x, y, 78, 44, 20, 10), 78.0 - x);
              return std::min(bars, bow);
          }},
-        {11, Style::Solid, rTop, rBottom, rLine, [](double x, double y) { return Capsule(x, y, 64, 72, 100, 112, 11); }},
+        {11, Style::Solid, rTop, rBottom, rLine,
+         [](double x, double y) { return Capsule(x, y, 64, 72, 100, 112, 11); }},
         {12, Style::Gloss, 0, 0, 0, [](double x, double y) { return Capsule(x, y, 32, 24, 32, 84, 3); }},
         {13, Style::Sparkle, 0, 0, 0, [](double x, double y) { return Star(x, y, 106, 16, 13); }},
     };
@@ -124,7 +128,8 @@ ArgbImage MakeTitleLogo() {
 
 DATAGEN_STEP(TitleLogo) {
     const DataGen::ArgbImage img = DataGen::MakeTitleLogo();
-    const std::string bytes = Platform::EncodeImage(Platform::ImageFileFormat::Dds, img.width, img.height, img.pixels.data());
+    const std::string bytes =
+        Platform::EncodeImage(Platform::ImageFileFormat::Dds, img.width, img.height, img.pixels.data());
     if (bytes.empty()) throw std::runtime_error("the title logo cannot be encoded");
     DataGen::WriteOut(outDir, "image\\title.DDS", bytes);
 }

@@ -7,8 +7,7 @@
 namespace Vok {
 
 Camera2D::Camera2D()
-    : m_X(0), m_Y(0), m_ViewX(0), m_ViewY(0), m_ViewWidth(0), m_ViewHeight(0), m_FrameCount(0),
-      m_IsPlay(false) {}
+    : m_X(0), m_Y(0), m_ViewX(0), m_ViewY(0), m_ViewWidth(0), m_ViewHeight(0), m_FrameCount(0), m_IsPlay(false) {}
 
 void Camera2D::Update() {
     if (!m_IsPlay) return;

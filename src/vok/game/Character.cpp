@@ -70,10 +70,8 @@ bool Character::MoveBy(int32_t dx, int32_t dy) {
             addMove(WALK_SPEED / 2, frames);
             if (frames > 1) addMove(WALK_SPEED / 2, frames - 1);
         }
-        if (alongX)
-            m_Direction = d > 0 ? CHARACTER_DIRECTION_EAST : CHARACTER_DIRECTION_WEST;
-        else
-            m_Direction = d > 0 ? CHARACTER_DIRECTION_SOUTH : CHARACTER_DIRECTION_NORTH;
+        if (alongX) m_Direction = d > 0 ? CHARACTER_DIRECTION_EAST : CHARACTER_DIRECTION_WEST;
+        else m_Direction = d > 0 ? CHARACTER_DIRECTION_SOUTH : CHARACTER_DIRECTION_NORTH;
     }
     m_pAnimation->AddImage(m_Direction, 1.0f, 0.2f, frames, 1);
     m_MoveFrame = frames;

@@ -109,44 +109,35 @@ int Event::ReadLexeme(wchar_t c, StepState& st, wchar_t& append, bool strict) {
         return LEX_NONE;
     }
     switch (c) {
-    case L'\n':
-        if (isText) {
-            append = c;
-            return LEX_APPEND;
-        }
-        return LEX_LINE_BREAK;
-    case L' ':
-        if (isText) {
-            append = c;
-            return LEX_APPEND;
-        }
-        return LEX_NONE;
-    case L'"':
-        st.isText = !isText;
-        return isText ? LEX_QUOTE_CLOSE : LEX_NONE;
-    case L'#':
-        st.commentState = COMMENT_LINE;
-        return LEX_NONE;
-    case L'/':
-        if (!isText && !IsEnd()) {
-            const wchar_t next = GetChar();
-            if (next == L'/') st.commentState = COMMENT_LINE;
-            else if (next == L'*') st.commentState = COMMENT_BLOCK;
-            else if (strict) PROC_EVENT_ASSERT_TEXT(false, "nextChar==L'/' || nextChar==L'*'");
-        }
-        return LEX_NONE;
-    case L'*':
-        return LEX_NONE;
-    case L'(':
-        if (strict) PROC_EVENT_ASSERT(isText==false);
-        return LEX_OPEN;
-    case L'=':
-        return LEX_EQUALS;
-    case L')':
-        return LEX_CLOSE;
-    default:
-        append = c;
-        return LEX_APPEND;
+        case L'\n':
+            if (isText) {
+                append = c;
+                return LEX_APPEND;
+            }
+            return LEX_LINE_BREAK;
+        case L' ':
+            if (isText) {
+                append = c;
+                return LEX_APPEND;
+            }
+            return LEX_NONE;
+        case L'"': st.isText = !isText; return isText ? LEX_QUOTE_CLOSE : LEX_NONE;
+        case L'#': st.commentState = COMMENT_LINE; return LEX_NONE;
+        case L'/':
+            if (!isText && !IsEnd()) {
+                const wchar_t next = GetChar();
+                if (next == L'/') st.commentState = COMMENT_LINE;
+                else if (next == L'*') st.commentState = COMMENT_BLOCK;
+                else if (strict) PROC_EVENT_ASSERT_TEXT(false, "nextChar==L'/' || nextChar==L'*'");
+            }
+            return LEX_NONE;
+        case L'*': return LEX_NONE;
+        case L'(':
+            if (strict) PROC_EVENT_ASSERT(isText==false);
+            return LEX_OPEN;
+        case L'=': return LEX_EQUALS;
+        case L')': return LEX_CLOSE;
+        default: append = c; return LEX_APPEND;
     }
 }
 
@@ -170,64 +161,61 @@ void Event::ProcEvent(Mode mode) {
         wchar_t append = 0;
         int lexeme = ReadLexeme(c, st, append, true);
         switch (lexeme) {
-        case LEX_NONE:
-            break;
-        case LEX_APPEND:
-            st.token += append;
-            break;
-        case LEX_LINE_BREAK:
-            if (st.findState == FIND_VALUE && !st.token.empty()) {
-                st.values.push_back(BareValue(st.token, mode));
-                st.findState = FIND_NAME;
-            }
-            st.token.clear();
-            break;
-        case LEX_QUOTE_CLOSE:
-            if (st.findState == FIND_VALUE) {
-                st.values.push_back(st.token);
-                st.findState = FIND_NAME;
+            case LEX_NONE: break;
+            case LEX_APPEND: st.token += append; break;
+            case LEX_LINE_BREAK:
+                if (st.findState == FIND_VALUE && !st.token.empty()) {
+                    st.values.push_back(BareValue(st.token, mode));
+                    st.findState = FIND_NAME;
+                }
                 st.token.clear();
-            }
-            break;
-        case LEX_OPEN:
-            VOK_ASSERT(m_arrTagName.size()==0);
-            m_arrTagName.push_back(st.token);
-            if (st.token != L"Event") st.findState = FIND_NAME;
-            st.token.clear();
-            break;
-        case LEX_EQUALS: {
-            const int commentState = st.commentState;
-            const int findState = st.findState;
-            VOK_ASSERT(commentState!=0 || findState==1);
-            st.names.push_back(st.token);
-            st.findState = FIND_VALUE;
-            st.token.clear();
-            break;
-        }
-        case LEX_CLOSE:
-            RunStatement(mode, st);
-            st.findState = FIND_NONE;
-            // Then the ")" acts as "}".
-            [[fallthrough]];
-        case LEX_BLOCK_END:
-            if (mode == Mode::Scan) {
-                st.names.clear();
-                st.values.clear();
+                break;
+            case LEX_QUOTE_CLOSE:
+                if (st.findState == FIND_VALUE) {
+                    st.values.push_back(st.token);
+                    st.findState = FIND_NAME;
+                    st.token.clear();
+                }
+                break;
+            case LEX_OPEN:
+                VOK_ASSERT(m_arrTagName.size()==0);
+                m_arrTagName.push_back(st.token);
+                if (st.token != L"Event") st.findState = FIND_NAME;
+                st.token.clear();
+                break;
+            case LEX_EQUALS: {
+                const int commentState = st.commentState;
+                const int findState = st.findState;
+                VOK_ASSERT(commentState!=0 || findState==1);
+                st.names.push_back(st.token);
+                st.findState = FIND_VALUE;
+                st.token.clear();
                 break;
             }
-            steps.pop_back();
-            // A wait, decision or stop asked for inside the block takes effect at once.
-            if (steps.empty() || MustEndRun()) return;
-            break;
-        case LEX_BLOCK_OPEN:
-            if (mode == Mode::Scan) {
-                st = StepState();
-            } else {
-                const size_t openBlocks = steps.size() - 1;
-                VOK_ASSERT(openBlocks<MAX_OPEN_BLOCKS);
-                steps.emplace_back();
-            }
-            break;
+            case LEX_CLOSE:
+                RunStatement(mode, st);
+                st.findState = FIND_NONE;
+                // Then the ")" acts as "}".
+                [[fallthrough]];
+            case LEX_BLOCK_END:
+                if (mode == Mode::Scan) {
+                    st.names.clear();
+                    st.values.clear();
+                    break;
+                }
+                steps.pop_back();
+                // A wait, decision or stop asked for inside the block takes effect at once.
+                if (steps.empty() || MustEndRun()) return;
+                break;
+            case LEX_BLOCK_OPEN:
+                if (mode == Mode::Scan) {
+                    st = StepState();
+                } else {
+                    const size_t openBlocks = steps.size() - 1;
+                    VOK_ASSERT(openBlocks<MAX_OPEN_BLOCKS);
+                    steps.emplace_back();
+                }
+                break;
         }
     }
 }
@@ -245,9 +233,7 @@ void Event::RunStatement(Mode mode, const StepState& st) {
     if (!m_arrTagName.empty()) m_arrTagName.pop_back();
 }
 
-bool Event::MustEndRun() {
-    return !ProcAndCheckFrame() || m_Data.waitState == 1 || m_IsStop || IsOverFrameLimit();
-}
+bool Event::MustEndRun() { return !ProcAndCheckFrame() || m_Data.waitState == 1 || m_IsStop || IsOverFrameLimit(); }
 
 bool Event::IsOverFrameLimit() const {
     return m_StatementCount >= MAX_STATEMENTS_PER_PROC || m_CharCount >= MAX_CHARS_PER_PROC;

@@ -44,10 +44,10 @@ constexpr uint32_t NOUSE_UNSIGNEDVALUE = 0;
 
 // The state that the built-in statements and the host's handlers share.
 struct EventData {
-    uint32_t frame = NOUSE_UNSIGNEDVALUE;  // the frame a running wait waits for
-    int32_t waitState = 2;                  // 1: waits for a decision and runs no statement
-    std::vector<ControlStatementGroup> exp; // the groups of the current if chain
-    std::vector<LabelData> label;           // every label, in recording order, names unique
+    uint32_t frame = NOUSE_UNSIGNEDVALUE;    // the frame a running wait waits for
+    int32_t waitState = 2;                   // 1: waits for a decision and runs no statement
+    std::vector<ControlStatementGroup> exp;  // the groups of the current if chain
+    std::vector<LabelData> label;            // every label, in recording order, names unique
 };
 
 class Event {

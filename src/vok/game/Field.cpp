@@ -11,10 +11,10 @@ namespace Vok {
 namespace {
 
 // The keys, made once: lookups and inserts then build no key text per stamp.
-const std::wstring KEY_NAME = L"name", KEY_SIZE = L"size", KEY_DST = L"dst", KEY_PARTS = L"parts",
-                   KEY_X = L"x", KEY_Y = L"y", KEY_W = L"w", KEY_H = L"h", KEY_TYPE = L"type",
-                   KEY_PRIORITY = L"priority", KEY_SCALE = L"scale", KEY_ROT = L"rot", KEY_COLOR = L"color",
-                   KEY_COLOR_INDEX = L"colorIndex", KEY_IMAGE_INDEX = L"imageIndex";
+const std::wstring KEY_NAME = L"name", KEY_SIZE = L"size", KEY_DST = L"dst", KEY_PARTS = L"parts", KEY_X = L"x",
+                   KEY_Y = L"y", KEY_W = L"w", KEY_H = L"h", KEY_TYPE = L"type", KEY_PRIORITY = L"priority",
+                   KEY_SCALE = L"scale", KEY_ROT = L"rot", KEY_COLOR = L"color", KEY_COLOR_INDEX = L"colorIndex",
+                   KEY_IMAGE_INDEX = L"imageIndex";
 
 const std::wstring& ValueOf(const HashStructure* node, const std::wstring& key) {
     return node ? node->GetValue(key) : GetEmptyString();
@@ -47,8 +47,8 @@ void WarnOfShortHitList(const FieldData& data, const std::wstring& source) {
     line += data.name;
     line += L"\"";
     if (!source.empty()) line += L" (" + source + L")";
-    line += L": HitData holds " + std::to_wstring(data.hitData.size()) + L" values for " +
-            std::to_wstring(data.width) + L" x " + std::to_wstring(data.height) + L" cells; the cells beyond read as walls (0)\n";
+    line += L": HitData holds " + std::to_wstring(data.hitData.size()) + L" values for " + std::to_wstring(data.width) +
+            L" x " + std::to_wstring(data.height) + L" cells; the cells beyond read as walls (0)\n";
     AppendLog(line);
 }
 
@@ -152,8 +152,13 @@ bool Field::IsStorableName(const std::wstring& text) {
     for (wchar_t c : text) {
         if (c < 0x20 || c == 0x7F) return false;
         switch (c) {
-        case L' ': case L',': case L'=': case L'"': case L'{': case L'}': return false;
-        default: break;
+            case L' ':
+            case L',':
+            case L'=':
+            case L'"':
+            case L'{':
+            case L'}': return false;
+            default: break;
         }
     }
     // Every character must come back from the code page as it went in.

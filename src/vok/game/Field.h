@@ -39,14 +39,14 @@ struct DispData {
     // Scale and rotation are unsigned 4.28 fixed point: this is 1.0 (rotation in radians).
     static constexpr uint32_t FIXED_ONE = 0x10000000u;
 
-    Point dst;                    // "dst": the stamp's centre in field pixels
-    uint32_t priority = 0;        // "priority": kept with the stamp, the editor leaves it 0
-    uint32_t scale = FIXED_ONE;   // "scale"
-    uint32_t rot = 0;             // "rot"
-    uint32_t color = 0xFFFFFFFFu; // "color": ARGB
-    uint32_t colorIndex = 0;      // "colorIndex": entry of the editor's colour table
-    uint32_t imageIndex = 0;      // "imageIndex": entry of imageList, 0 for no image
-    Rect parts;                   // "parts": the source rectangle, also the unscaled size
+    Point dst;                     // "dst": the stamp's centre in field pixels
+    uint32_t priority = 0;         // "priority": kept with the stamp, the editor leaves it 0
+    uint32_t scale = FIXED_ONE;    // "scale"
+    uint32_t rot = 0;              // "rot"
+    uint32_t color = 0xFFFFFFFFu;  // "color": ARGB
+    uint32_t colorIndex = 0;       // "colorIndex": entry of the editor's colour table
+    uint32_t imageIndex = 0;       // "imageIndex": entry of imageList, 0 for no image
+    Rect parts;                    // "parts": the source rectangle, also the unscaled size
 
     // Fills every field from a stamp node. A stamp without "dst" (or without its "x") gets -1
     // there, like every other missing signed number.
@@ -59,9 +59,9 @@ struct DispData {
 
 // Stamps drawn together in one layer.
 struct StampGroup {
-    int32_t type = 0;              // "type": 0 background, 1 priority, 2 front layer
-    uint16_t priority = 0;         // "priority": the depth of a priority-layer group
-    std::deque<DispData> stamps;   // "DispData": in the order placed
+    int32_t type = 0;             // "type": 0 background, 1 priority, 2 front layer
+    uint16_t priority = 0;        // "priority": the depth of a priority-layer group
+    std::deque<DispData> stamps;  // "DispData": in the order placed
 
     void LoadData(HashStructure& node);
     void SaveData(HashStructure& node) const;
@@ -70,12 +70,12 @@ struct StampGroup {
 };
 
 struct FieldData {
-    std::wstring name;                 // "name"
-    int32_t width = 0;                 // "size" "x": tiles across
-    int32_t height = 0;                // "size" "y": tiles down
-    std::vector<uint16_t> hitData;     // "HitData": cell (x, y) at x + y * width
+    std::wstring name;                   // "name"
+    int32_t width = 0;                   // "size" "x": tiles across
+    int32_t height = 0;                  // "size" "y": tiles down
+    std::vector<uint16_t> hitData;       // "HitData": cell (x, y) at x + y * width
     std::deque<std::wstring> imageList;  // "LoadImageData": stamp image paths, slot 141 + index
-    std::vector<StampGroup> dispList;  // "StampGroupData": in drawing order within their layer
+    std::vector<StampGroup> dispList;    // "StampGroupData": in drawing order within their layer
 
     bool operator==(const FieldData&) const = default;
 };

@@ -37,13 +37,13 @@ void FontAnimation::Build(const GeneAnimation& prototype, const InitParam& initP
         VOK_ASSERT(fontType>=0 && fontType<ImageFont::FONT_TYPE_MAX);
     }
     switch (initParam.type) {
-    case 1: AddLine(prototype, initParam); break;
-    case 2: AddGrid(prototype, initParam); break;
-    case 3: AddPyramid(prototype, initParam, TruncToInt32(prototype.m_DrawInfo.layoutParam[0])); break;
-    case 4: AddCircle(prototype, initParam); break;
-    case 5: AddSquare(prototype, initParam); break;
-    case 6: AddTriangle(prototype, initParam); break;
-    default: m_arrGene.push_back(prototype); break;
+        case 1: AddLine(prototype, initParam); break;
+        case 2: AddGrid(prototype, initParam); break;
+        case 3: AddPyramid(prototype, initParam, TruncToInt32(prototype.m_DrawInfo.layoutParam[0])); break;
+        case 4: AddCircle(prototype, initParam); break;
+        case 5: AddSquare(prototype, initParam); break;
+        case 6: AddTriangle(prototype, initParam); break;
+        default: m_arrGene.push_back(prototype); break;
     }
 }
 
@@ -133,11 +133,11 @@ void FontAnimation::AddSquare(const GeneAnimation& prototype, const InitParam& i
     const int64_t side = q * s;
     for (int64_t i = 0; i < n; ++i) {
         int64_t dx, dy;
-        if (i < q) dx = i * s, dy = 0;                       // top, left to right
-        else if (i < 2 * q) dx = side, dy = (i - q) * s;     // right side, downward
-        else if (i < 3 * q) dx = (3 * q - i) * s, dy = side; // bottom, right to left
-        else if (i < 4 * q) dx = 0, dy = (4 * q - i) * s;    // left side, upward
-        else dx = 0, dy = (4 * q - i - 1) * s;               // the rest: on upward past the corner
+        if (i < q) dx = i * s, dy = 0;                        // top, left to right
+        else if (i < 2 * q) dx = side, dy = (i - q) * s;      // right side, downward
+        else if (i < 3 * q) dx = (3 * q - i) * s, dy = side;  // bottom, right to left
+        else if (i < 4 * q) dx = 0, dy = (4 * q - i) * s;     // left side, upward
+        else dx = 0, dy = (4 * q - i - 1) * s;                // the rest: on upward past the corner
         AddChar(prototype, initParam.fontType, str[static_cast<size_t>(i)], Off(dx), Off(dy));
     }
 }

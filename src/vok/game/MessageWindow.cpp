@@ -15,11 +15,11 @@ namespace Vok {
 namespace {
 
 constexpr int FRAME_PART = 32;
-constexpr wchar_t SIZE_CHAR = 0x3042;        // the character glyph sizes are measured by
-constexpr wchar_t CAPTION_MARK = 0x25C7;     // ◇
-constexpr wchar_t CAPTION_MORE = 0x2026;     // …
-constexpr wchar_t CAPTION_BLACK = 0x25CF;    // ●
-constexpr wchar_t CAPTION_WHITE = 0x25CB;    // ○
+constexpr wchar_t SIZE_CHAR = 0x3042;      // the character glyph sizes are measured by
+constexpr wchar_t CAPTION_MARK = 0x25C7;   // ◇
+constexpr wchar_t CAPTION_MORE = 0x2026;   // …
+constexpr wchar_t CAPTION_BLACK = 0x25CF;  // ●
+constexpr wchar_t CAPTION_WHITE = 0x25CB;  // ○
 constexpr size_t CAPTION_NAME_MAX = 4;
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 constexpr uint32_t UNDERLINE_COLOR = 0x80FFFFFFu;

@@ -38,7 +38,7 @@ public:
     static constexpr int TEXT_SPACING = 4;
     static constexpr int FRAME_RIGHT = 616;
     static constexpr int FRAME_BOTTOM = 457;
-    static constexpr int TYPE_INTERVAL = 3;     // frames per typed character
+    static constexpr int TYPE_INTERVAL = 3;    // frames per typed character
     static constexpr int ERASE_INTERVAL = 10;  // steps per erased line
     static constexpr int SE_TYPE = 10;
     static constexpr int PORTRAIT_TEXTURE_BASE = 97;  // + 4 x actor index + image
@@ -114,10 +114,10 @@ private:
 
     int32_t m_State;
     std::unique_ptr<Icon> m_pIcon;
-    std::wstring m_Message;      // the whole text
-    std::wstring m_RestMessage;  // what is still to be typed
+    std::wstring m_Message;                  // the whole text
+    std::wstring m_RestMessage;              // what is still to be typed
     std::deque<std::wstring> m_arrDispLine;  // a typed line break stays at the end of its line
-    int32_t m_DispCount;   // typing counter
+    int32_t m_DispCount;                     // typing counter
     int32_t m_FrameCount;
     int32_t m_EraseCount;
     int32_t m_FontType;  // sizes the frame

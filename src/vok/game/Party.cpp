@@ -31,14 +31,10 @@ void Party::Move(int direction) {
         const Point target = ahead->GetCenter();
         if (mine == target) continue;
         int step;
-        if (target.x > mine.x)
-            step = CHARACTER_DIRECTION_EAST;
-        else if (target.x < mine.x)
-            step = CHARACTER_DIRECTION_WEST;
-        else if (target.y > mine.y)
-            step = CHARACTER_DIRECTION_SOUTH;
-        else
-            step = CHARACTER_DIRECTION_NORTH;
+        if (target.x > mine.x) step = CHARACTER_DIRECTION_EAST;
+        else if (target.x < mine.x) step = CHARACTER_DIRECTION_WEST;
+        else if (target.y > mine.y) step = CHARACTER_DIRECTION_SOUTH;
+        else step = CHARACTER_DIRECTION_NORTH;
         member->MoveDirection(step);
     }
 }

@@ -73,19 +73,19 @@ void SimpleMenu::SetMenuItem(uint32_t row, const std::wstring& text) {
 
 void SimpleMenu::SetWindow(int mode) {
     switch (mode) {
-    case 0:
-        m_pIcon->SetX(m_X);
-        m_pIcon->SetY(m_Y);
-        m_pIcon->SetW(m_Width);
-        m_pIcon->SetH(m_Height);
-        break;
-    case 1:
-        m_pIcon->SetX(m_MinX);
-        m_pIcon->SetY(m_MinY);
-        m_pIcon->SetW(m_MinWidth);
-        m_pIcon->SetH(m_MinHeight);
-        break;
-    default: VOK_FAIL();
+        case 0:
+            m_pIcon->SetX(m_X);
+            m_pIcon->SetY(m_Y);
+            m_pIcon->SetW(m_Width);
+            m_pIcon->SetH(m_Height);
+            break;
+        case 1:
+            m_pIcon->SetX(m_MinX);
+            m_pIcon->SetY(m_MinY);
+            m_pIcon->SetW(m_MinWidth);
+            m_pIcon->SetH(m_MinHeight);
+            break;
+        default: VOK_FAIL();
     }
 }
 
@@ -101,21 +101,21 @@ int SimpleMenu::GetMenuHit() const {
     if (!m_pIcon || m_pIcon->GetState() != ICON_STATE_SHOW) return -1;
     const MousePoint mouse = Controller::Get()->GetMousePos();
     switch (m_WindowMode) {
-    case 0: {
-        const uint32_t count = m_RowSize * m_ColSize;
-        for (uint32_t i = 0; i < count; ++i) {
-            const int l = CellLeft(i);
-            const int t = CellTop(i);
-            if (l < mouse.x && mouse.x < l + m_CellWidth && t < mouse.y && mouse.y < t + m_CellHeight)
-                return static_cast<int>(i);
+        case 0: {
+            const uint32_t count = m_RowSize * m_ColSize;
+            for (uint32_t i = 0; i < count; ++i) {
+                const int l = CellLeft(i);
+                const int t = CellTop(i);
+                if (l < mouse.x && mouse.x < l + m_CellWidth && t < mouse.y && mouse.y < t + m_CellHeight)
+                    return static_cast<int>(i);
+            }
+            break;
         }
-        break;
-    }
-    case 1:
-        if (m_MinX < mouse.x && mouse.x < m_MinX + m_MinWidth && m_MinY < mouse.y && mouse.y < m_MinY + m_MinHeight)
-            return 0;
-        break;
-    default: VOK_FAIL();
+        case 1:
+            if (m_MinX < mouse.x && mouse.x < m_MinX + m_MinWidth && m_MinY < mouse.y && mouse.y < m_MinY + m_MinHeight)
+                return 0;
+            break;
+        default: VOK_FAIL();
     }
     return -1;
 }
@@ -145,17 +145,17 @@ void SimpleMenu::Draw() {
     ImageFont::SetType(m_FontType);
     ImageFont::SetSpacing(0);
     switch (m_WindowMode) {
-    case 0:
-        for (uint32_t i = 0; i < m_arrMenuItem.size(); ++i) {
-            ImageFont::SetColor(static_cast<int>(i) == hit ? HOVER_COLOR : TEXT_COLOR);
-            ImageFont::Draw(CellLeft(i), CellTop(i), 1.0f, 0.0f, m_arrMenuItem[i].c_str());
-        }
-        break;
-    case 1:
-        ImageFont::SetColor(hit == 0 ? HOVER_COLOR : TEXT_COLOR);
-        ImageFont::Draw(m_MinX + 5, m_MinY + 5, 1.0f, 0.0f, MAXIMIZE_LABEL);
-        break;
-    default: VOK_FAIL();
+        case 0:
+            for (uint32_t i = 0; i < m_arrMenuItem.size(); ++i) {
+                ImageFont::SetColor(static_cast<int>(i) == hit ? HOVER_COLOR : TEXT_COLOR);
+                ImageFont::Draw(CellLeft(i), CellTop(i), 1.0f, 0.0f, m_arrMenuItem[i].c_str());
+            }
+            break;
+        case 1:
+            ImageFont::SetColor(hit == 0 ? HOVER_COLOR : TEXT_COLOR);
+            ImageFont::Draw(m_MinX + 5, m_MinY + 5, 1.0f, 0.0f, MAXIMIZE_LABEL);
+            break;
+        default: VOK_FAIL();
     }
     ImageFont::End();
 }

@@ -49,18 +49,18 @@ public:
     // Grid to minimised (sound 9) or back (sound 8); clicks are ignored for LOCK_FRAMES Procs.
     void ToggleMinimize();
 
-    int m_WindowMode;                 // 0 grid, 1 minimised
-    std::unique_ptr<Icon> m_pIcon;    // the panel
+    int m_WindowMode;               // 0 grid, 1 minimised
+    std::unique_ptr<Icon> m_pIcon;  // the panel
     int m_FontType;
     uint32_t m_RowSize;
     uint32_t m_ColSize;
     std::vector<std::wstring> m_arrMenuItem;  // row by row
-    std::wstring m_SelectText;        // the item chosen in this frame, empty otherwise
-    int m_SelectIndex;                // the item chosen in this frame, -1 otherwise
+    std::wstring m_SelectText;                // the item chosen in this frame, empty otherwise
+    int m_SelectIndex;                        // the item chosen in this frame, -1 otherwise
     int m_CellWidth;
     int m_CellHeight;
     int m_LockCount;
-    int m_X, m_Y;                     // the panel in grid mode
+    int m_X, m_Y;  // the panel in grid mode
     int m_Width, m_Height;
     int m_MinX, m_MinY, m_MinWidth, m_MinHeight;  // the panel when minimised; set by the owner
 

@@ -92,8 +92,8 @@ void SmallHeadSystem::AddShData(const std::vector<ShData>& entries) {
         const ShData& e = entries[i];
         const std::wstring name = e.GetName();
         // 1. The entry of the same name goes.
-        auto same = std::find_if(m_arrShData.begin(), m_arrShData.end(),
-                                 [&](const ShData& x) { return x.GetName() == name; });
+        auto same =
+            std::find_if(m_arrShData.begin(), m_arrShData.end(), [&](const ShData& x) { return x.GetName() == name; });
         if (same != m_arrShData.end()) m_arrShData.erase(same);
         // 2. A full list gives up its last entry, unless that one ranks higher.
         if (m_arrShData.size() >= m_ShLevel) {

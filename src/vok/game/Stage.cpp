@@ -125,20 +125,13 @@ void Stage::LoadWorldEvent(const std::wstring& name) {
     m_pWorldEvent->m_pSetValueFunction = &Stage::Callback_SetValue;
     m_pWorldEvent->m_pGetValueFunction = &Stage::Callback_GetValue;
     static const CommandEntry COMMANDS[] = {
-        {L"index", &Stage::CallbackEvent_Index},
-        {L"input", &Stage::CallbackEvent_Input},
-        {L"camera", &Stage::CallbackEvent_Camera},
-        {L"sound", &Stage::CallbackEvent_Sound},
-        {L"caption", &Stage::CallbackEvent_Caption},
-        {L"actor", &Stage::CallbackEvent_Actor},
-        {L"field", &Stage::CallbackEvent_Field},
-        {L"makeeventindex", &Stage::CallbackEvent_MakeEvent_Index},
-        {L"window", &Stage::CallbackEvent_Window},
-        {L"message", &Stage::CallbackEvent_Message},
-        {L"refresh", &Stage::CallbackEvent_Refresh},
-        {L"scroll", &Stage::CallbackEvent_Scroll},
-        {L"action", &Stage::CallbackEvent_Action},
-        {L"select", &Stage::CallbackEvent_Select},
+        {L"index", &Stage::CallbackEvent_Index},     {L"input", &Stage::CallbackEvent_Input},
+        {L"camera", &Stage::CallbackEvent_Camera},   {L"sound", &Stage::CallbackEvent_Sound},
+        {L"caption", &Stage::CallbackEvent_Caption}, {L"actor", &Stage::CallbackEvent_Actor},
+        {L"field", &Stage::CallbackEvent_Field},     {L"makeeventindex", &Stage::CallbackEvent_MakeEvent_Index},
+        {L"window", &Stage::CallbackEvent_Window},   {L"message", &Stage::CallbackEvent_Message},
+        {L"refresh", &Stage::CallbackEvent_Refresh}, {L"scroll", &Stage::CallbackEvent_Scroll},
+        {L"action", &Stage::CallbackEvent_Action},   {L"select", &Stage::CallbackEvent_Select},
         {L"stage", &Stage::CallbackEvent_Stage},
     };
     for (const CommandEntry& c : COMMANDS) m_pWorldEvent->SetEvent(c.name, c.func);
@@ -207,9 +200,9 @@ void Stage::ProcPart_Event() {
     // message) is decided from the list as well, so that it never holds for ever.
     SmallHeadSystem& shs = SmallHeadSystem::Get();
     const int32_t windowState = m_pMessageWnd->GetState();
-    const bool holdsWithoutText = m_pWorldEvent && m_pWorldEvent->m_Data.waitState == 1 &&
-                                  (windowState == MESSAGE_WINDOW_STATE_HIDE ||
-                                   windowState == MESSAGE_WINDOW_STATE_DECIDE);
+    const bool holdsWithoutText =
+        m_pWorldEvent && m_pWorldEvent->m_Data.waitState == 1 &&
+        (windowState == MESSAGE_WINDOW_STATE_HIDE || windowState == MESSAGE_WINDOW_STATE_DECIDE);
     if (windowState == MESSAGE_WINDOW_STATE_WAIT || holdsWithoutText) {
         if (!shs.IsSelectActive()) {
             shs.SetSelectActive(true);
@@ -376,8 +369,7 @@ void Stage::CallbackEvent_MakeEvent_Index(const std::vector<std::wstring>& arrNa
     VOK_ASSERT(arrName.size()==arrValue.size());
 }
 
-void Stage::CallbackEvent_Refresh(const std::vector<std::wstring>& arrName,
-                                  const std::vector<std::wstring>& arrValue) {
+void Stage::CallbackEvent_Refresh(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue) {
     VOK_ASSERT(arrName.size()==arrValue.size());
     for (size_t i = 0; i < arrName.size(); ++i)
         if (arrName[i].empty()) (void)StringToBool(arrValue[i]);
@@ -445,8 +437,7 @@ void Stage::CallbackEvent_Actor(const std::vector<std::wstring>& arrName, const 
     if (data.fieldTextureName.empty()) return;
     Character* pCharacter = new Character(data.index, ACTOR_SPRITE_TEXTURE_BASE + data.index);
     pCharacter->GetAnimation()->m_pCamera = nullptr;
-    pCharacter->GetAnimation()->SetPos(
-        Point{data.fieldX * Character::CELL_SIZE, data.fieldY * Character::CELL_SIZE});
+    pCharacter->GetAnimation()->SetPos(Point{data.fieldX * Character::CELL_SIZE, data.fieldY * Character::CELL_SIZE});
     if (data.fieldDirection != 4) FaceDirection(pCharacter, data.fieldDirection);
     stage->m_arrActor.push_back(pCharacter);
     stage->m_pParty->AddMember(pCharacter);
@@ -555,8 +546,7 @@ void Stage::CallbackEvent_Camera(const std::vector<std::wstring>& arrName, const
     }
     if (stage->m_pCamera && moveFrames != 0) {
         stage->m_pCamera->ClearMoves();
-        stage->m_pCamera->AddMove(
-            CameraMove{0, 0, 0, static_cast<unsigned int>(moveFrames), moveX, moveY, moveEase});
+        stage->m_pCamera->AddMove(CameraMove{0, 0, 0, static_cast<unsigned int>(moveFrames), moveX, moveY, moveEase});
     }
 }
 
@@ -592,8 +582,7 @@ void Stage::CallbackEvent_Window(const std::vector<std::wstring>& arrName, const
 
 // ---- text, choices, sound and fades ---------------------------------------------------------------------------
 
-void Stage::CallbackEvent_Message(const std::vector<std::wstring>& arrName,
-                                  const std::vector<std::wstring>& arrValue) {
+void Stage::CallbackEvent_Message(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue) {
     VOK_ASSERT(arrName.size()==arrValue.size());
     VOK_ASSERT(m_pCallbackTarget);
     VOK_ASSERT(m_pCallbackTarget->m_pMessageWnd);
@@ -602,10 +591,8 @@ void Stage::CallbackEvent_Message(const std::vector<std::wstring>& arrName,
     Event* event = m_pCallbackTarget->m_pWorldEvent;
     for (size_t i = 0; i < arrName.size(); ++i) {
         const std::wstring& value = arrValue[i];
-        if (i == 0)
-            wnd->SetMessage(value);
-        else
-            wnd->AddMessageLine(value);
+        if (i == 0) wnd->SetMessage(value);
+        else wnd->AddMessageLine(value);
         wnd->SetState(MESSAGE_WINDOW_STATE_DISP);
         wnd->ResetCounters();
         wnd->SetReady(true);
@@ -653,20 +640,16 @@ void Stage::CallbackEvent_Select(const std::vector<std::wstring>& arrName, const
     if (!entries.empty()) shs.AddShData(entries);
 }
 
-void Stage::CallbackEvent_Caption(const std::vector<std::wstring>& arrName,
-                                  const std::vector<std::wstring>& arrValue) {
+void Stage::CallbackEvent_Caption(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue) {
     VOK_ASSERT(arrName.size()==arrValue.size());
     VOK_ASSERT(m_pCallbackTarget);
     Caption* caption = nullptr;
     for (size_t i = 0; i < arrName.size(); ++i) {
         const std::wstring& key = arrName[i];
         if (key == L"name") {
-            if (arrValue[i] == L"top")
-                caption = m_pCallbackTarget->m_apCaption[0];
-            else if (arrValue[i] == L"bottom")
-                caption = m_pCallbackTarget->m_apCaption[1];
-            else
-                VOK_FAIL();
+            if (arrValue[i] == L"top") caption = m_pCallbackTarget->m_apCaption[0];
+            else if (arrValue[i] == L"bottom") caption = m_pCallbackTarget->m_apCaption[1];
+            else VOK_FAIL();
         } else if (key != L"text" && key != L"dispspeed" && key != L"state") {
             VOK_FAIL();
         }
@@ -680,12 +663,9 @@ void Stage::CallbackEvent_Caption(const std::vector<std::wstring>& arrName,
         } else if (key == L"dispspeed") {
             caption->SetOneDispSpeed(StringToInt(value));
         } else if (key == L"state") {
-            if (value == L"open")
-                caption->Open();
-            else if (value == L"close")
-                caption->Close();
-            else
-                VOK_FAIL();
+            if (value == L"open") caption->Open();
+            else if (value == L"close") caption->Close();
+            else VOK_FAIL();
         }
     }
 }
@@ -725,12 +705,9 @@ void Stage::CallbackEvent_Stage(const std::vector<std::wstring>& arrName, const 
     StageEffect* effect = m_pCallbackTarget->m_pStageEffect;
     for (size_t i = 0; i < arrName.size(); ++i) {
         if (arrName[i] != L"state") VOK_FAIL();
-        if (arrValue[i] == L"open")
-            effect->Open();
-        else if (arrValue[i] == L"close")
-            effect->Close();
-        else
-            VOK_FAIL();
+        if (arrValue[i] == L"open") effect->Open();
+        else if (arrValue[i] == L"close") effect->Close();
+        else VOK_FAIL();
     }
 }
 

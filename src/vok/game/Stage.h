@@ -95,25 +95,36 @@ public:
     static std::wstring Callback_GetValue(const std::wstring& name);
 
     // The fifteen commands, in the order they are registered.
-    static void CallbackEvent_Index(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
-    static void CallbackEvent_Input(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
-    static void CallbackEvent_Camera(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
-    static void CallbackEvent_Sound(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
+    static void CallbackEvent_Index(const std::vector<std::wstring>& arrName,
+                                    const std::vector<std::wstring>& arrValue);
+    static void CallbackEvent_Input(const std::vector<std::wstring>& arrName,
+                                    const std::vector<std::wstring>& arrValue);
+    static void CallbackEvent_Camera(const std::vector<std::wstring>& arrName,
+                                     const std::vector<std::wstring>& arrValue);
+    static void CallbackEvent_Sound(const std::vector<std::wstring>& arrName,
+                                    const std::vector<std::wstring>& arrValue);
     static void CallbackEvent_Caption(const std::vector<std::wstring>& arrName,
                                       const std::vector<std::wstring>& arrValue);
-    static void CallbackEvent_Actor(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
-    static void CallbackEvent_Field(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
+    static void CallbackEvent_Actor(const std::vector<std::wstring>& arrName,
+                                    const std::vector<std::wstring>& arrValue);
+    static void CallbackEvent_Field(const std::vector<std::wstring>& arrName,
+                                    const std::vector<std::wstring>& arrValue);
     static void CallbackEvent_MakeEvent_Index(const std::vector<std::wstring>& arrName,
                                               const std::vector<std::wstring>& arrValue);
-    static void CallbackEvent_Window(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
+    static void CallbackEvent_Window(const std::vector<std::wstring>& arrName,
+                                     const std::vector<std::wstring>& arrValue);
     static void CallbackEvent_Message(const std::vector<std::wstring>& arrName,
                                       const std::vector<std::wstring>& arrValue);
     static void CallbackEvent_Refresh(const std::vector<std::wstring>& arrName,
                                       const std::vector<std::wstring>& arrValue);
-    static void CallbackEvent_Scroll(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
-    static void CallbackEvent_Action(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
-    static void CallbackEvent_Select(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
-    static void CallbackEvent_Stage(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
+    static void CallbackEvent_Scroll(const std::vector<std::wstring>& arrName,
+                                     const std::vector<std::wstring>& arrValue);
+    static void CallbackEvent_Action(const std::vector<std::wstring>& arrName,
+                                     const std::vector<std::wstring>& arrValue);
+    static void CallbackEvent_Select(const std::vector<std::wstring>& arrName,
+                                     const std::vector<std::wstring>& arrValue);
+    static void CallbackEvent_Stage(const std::vector<std::wstring>& arrName,
+                                    const std::vector<std::wstring>& arrValue);
 
 private:
     void ResetMessageWindow();

@@ -54,8 +54,8 @@ void Animation::Draw() {
             // on that box and turned about its centre. Halves round toward negative infinity.
             const int32_t cx = left + (d.srcW >> 1);
             const int32_t cy = top + (d.srcH >> 1);
-            Draw2D::BltRectFlipRotScale(cx - (d.w >> 1), cy - (d.h >> 1), d.w, d.h, d.srcX, d.srcY, d.srcW, d.srcH,
-                                        cx, cy, d.rot);
+            Draw2D::BltRectFlipRotScale(cx - (d.w >> 1), cy - (d.h >> 1), d.w, d.h, d.srcX, d.srcY, d.srcW, d.srcH, cx,
+                                        cy, d.rot);
         }
         queued = true;
     }

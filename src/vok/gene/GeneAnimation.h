@@ -32,10 +32,8 @@ public:
     template <class Plugin>
     void UpdatePluginList(std::vector<Plugin>& list) {
         for (size_t i = 0; i < list.size();) {
-            if (list[i].Update(m_DrawInfo))
-                ++i;
-            else
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            if (list[i].Update(m_DrawInfo)) ++i;
+            else list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
 

@@ -66,7 +66,8 @@ bool GeneAnimePluginColor::Update(GeneDrawInfo& ref) {
         case 6: {
             Platform::Rand();
             for (int shift : {16, 8, 0}) {
-                if (Platform::Rand() % 5 == 0) ref.color = WithChannel(ref.color, shift, 255 - Channel(ref.color, shift));
+                if (Platform::Rand() % 5 == 0)
+                    ref.color = WithChannel(ref.color, shift, 255 - Channel(ref.color, shift));
             }
             break;
         }
@@ -77,8 +78,7 @@ bool GeneAnimePluginColor::Update(GeneDrawInfo& ref) {
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
     return true;
 }

@@ -7,7 +7,8 @@ namespace Vok {
 // The members are accel, then speed (the reverse of the scale plugin).
 struct GeneAnimePluginRot : public GeneAnimePlugin {
     GeneAnimePluginRot() = default;
-    GeneAnimePluginRot(int32_t type_, float accel_, float speed_) : GeneAnimePlugin(type_), accel(accel_), speed(speed_) {}
+    GeneAnimePluginRot(int32_t type_, float accel_, float speed_)
+        : GeneAnimePlugin(type_), accel(accel_), speed(speed_) {}
 
     GeneAnimePlugin* Clone() const override { return new GeneAnimePluginRot(*this); }
     bool Update(GeneDrawInfo& ref) override;

@@ -90,7 +90,8 @@ void Draw2D::End() {
     if (s.colorCount) {
         d->SetTexture(0, nullptr);
         d->SetFVF(Platform::FVF_XYZRHW_DIFFUSE);
-        d->DrawPrimitiveUP(Platform::PrimitiveType::TriangleList, s.colorCount, s.colorVertices.get(), sizeof(VertexColor));
+        d->DrawPrimitiveUP(Platform::PrimitiveType::TriangleList, s.colorCount, s.colorVertices.get(),
+                           sizeof(VertexColor));
     }
     if (s.lineCount) {
         d->SetTexture(0, nullptr);

@@ -61,8 +61,8 @@ public:
     // One textured quad: destination rectangle, source rectangle in pixels of the bound texture,
     // rotation pivot in screen pixels, angle in radians (clockwise on the screen). A negative
     // source size mirrors; a negative destination width or height alone is culled.
-    static void BltRectFlipRotScale(int x, int y, int w, int h, int sx, int sy, int sw, int sh, int pivotX,
-                                    int pivotY, float angle);
+    static void BltRectFlipRotScale(int x, int y, int w, int h, int sx, int sy, int sw, int sh, int pivotX, int pivotY,
+                                    float angle);
     static void BltRect(int x, int y, int w, int h, int sx, int sy, int sw, int sh);
     // One untextured quad with a colour per corner.
     static void FillRectRot(int x, int y, int w, int h, int pivotX, int pivotY, float angle, uint32_t colorTL,

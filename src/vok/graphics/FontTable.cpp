@@ -12,9 +12,9 @@ namespace {
 // One glyph of the shared sequence of types 0 to 2: a code position and its character.
 struct Position {
     uint16_t code;
-    wchar_t ch;         // what the code position converts to ('?' for an unassigned one)
+    wchar_t ch;  // what the code position converts to ('?' for an unassigned one)
     bool assigned;
-    int group;          // 1 single bytes, 2 rows 1 to 8, 3 the special-symbol row, 4 level-1 kanji
+    int group;  // 1 single bytes, 2 rows 1 to 8, 3 the special-symbol row, 4 level-1 kanji
 };
 
 // The character a CP932 code position converts to; false for a position CP932 does not assign.
@@ -51,7 +51,8 @@ std::vector<FontGlyph> Pack(const std::vector<int>& widths, int height) {
             x = 0;
             y += height + 1;
         }
-        glyphs.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w), static_cast<int16_t>(height)});
+        glyphs.push_back(
+            {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w), static_cast<int16_t>(height)});
         x += w + 1;
     }
     return glyphs;
@@ -101,7 +102,8 @@ FontTypeTable BuildSharedType(int type) {
     size_t glyphCount = 0;
     for (const std::vector<Position>& page : pages) glyphCount += page.size();
     VOK_ASSERT(glyphCount==3739);
-    if (type == 0) VOK_ASSERT(pages[0].size()==774 && pages[1].size()==1274 && pages[2].size()==1024 && pages[3].size()==667);
+    if (type == 0)
+        VOK_ASSERT(pages[0].size()==774 && pages[1].size()==1274 && pages[2].size()==1024 && pages[3].size()==667);
 
     const int height = type == 0 ? 12 : type == 1 ? 21 : 24;
     const int half = type == 0 ? 6 : type == 1 ? 11 : 12;
@@ -137,8 +139,8 @@ FontTypeTable BuildSharedType(int type) {
 }
 
 FontTypeTable BuildDisplayType() {
-    std::vector<wchar_t> chars = {0x3000, 0x3001, 0x3002, 0xFF0C, 0xFF0E, 0x30FB, 0xFF1A, 0xFF1B,
-                                  0xFF1F, 0xFF01, 0x2606, 0xFF03};
+    std::vector<wchar_t> chars = {0x3000, 0x3001, 0x3002, 0xFF0C, 0xFF0E, 0x30FB,
+                                  0xFF1A, 0xFF1B, 0xFF1F, 0xFF01, 0x2606, 0xFF03};
     for (wchar_t c = 0xFF10; c <= 0xFF19; ++c) chars.push_back(c);
     for (wchar_t c = 0xFF21; c <= 0xFF3A; ++c) chars.push_back(c);
     for (wchar_t c = 0xFF41; c <= 0xFF5A; ++c) chars.push_back(c);
@@ -147,7 +149,8 @@ FontTypeTable BuildDisplayType() {
     chars.push_back(0x30FC);
     std::vector<int> widths;
     for (wchar_t c : chars) {
-        const bool wide = c == 0xFF0C || c == 0xFF0E || c == 0xFF1A || c == 0xFF1B || (c >= 0xFF41 && c <= 0xFF5A) || c == 0x30F1;
+        const bool wide =
+            c == 0xFF0C || c == 0xFF0E || c == 0xFF1A || c == 0xFF1B || (c >= 0xFF41 && c <= 0xFF5A) || c == 0x30F1;
         widths.push_back(wide ? 32 : 16);
     }
     FontTypeTable table;
@@ -156,7 +159,8 @@ FontTypeTable BuildDisplayType() {
     table.pages.push_back(Pack(widths, 24));
     table.cellChars.push_back(chars);
     table.cellCodes.push_back(std::vector<uint16_t>(chars.size(), 0));
-    for (size_t i = 0; i < chars.size(); ++i) table.charMap[static_cast<uint16_t>(chars[i])] = {0, static_cast<uint16_t>(i)};
+    for (size_t i = 0; i < chars.size(); ++i)
+        table.charMap[static_cast<uint16_t>(chars[i])] = {0, static_cast<uint16_t>(i)};
     return table;
 }
 

@@ -30,8 +30,8 @@ struct FontGlyph {
 
 struct FontTypeTable {
     int glyphHeight = 0;
-    std::vector<FontCharEntry> charMap;           // 65536 entries, indexed by UTF-16 unit
-    std::vector<std::vector<FontGlyph>> pages;    // the glyph rectangles of each page
+    std::vector<FontCharEntry> charMap;         // 65536 entries, indexed by UTF-16 unit
+    std::vector<std::vector<FontGlyph>> pages;  // the glyph rectangles of each page
     // What the page generator draws in each cell (parallel to pages): the character of the cell's
     // code position; '?' in the cells of unassigned positions.
     std::vector<std::vector<wchar_t>> cellChars;

@@ -84,7 +84,8 @@ const FontGlyph& ImageFont::GetGlyph(int fontType, wchar_t ch) { return GetFontG
 int16_t ImageFont::GetStringWidth(int fontType, const wchar_t* text) {
     const int spacing = static_cast<int16_t>(Get().m_pImpl->spacing);
     int16_t width = 0;
-    for (const wchar_t* p = text; p && *p; ++p) width = static_cast<int16_t>(width + GetFontGlyph(fontType, *p).w + spacing);
+    for (const wchar_t* p = text; p && *p; ++p)
+        width = static_cast<int16_t>(width + GetFontGlyph(fontType, *p).w + spacing);
     return width;
 }
 

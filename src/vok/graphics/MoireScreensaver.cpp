@@ -17,8 +17,8 @@ CMoireScreensaver* g_pMoireScreensaver = nullptr;
 
 namespace {
 
-const wchar_t* const TEXTURE_FILES[CMoireScreensaver::TEXTURE_NUM] = {
-    L"image\\ball.bmp", L"image\\stripes.bmp", L"image\\noise.bmp", L"image\\spiral.bmp"};
+const wchar_t* const TEXTURE_FILES[CMoireScreensaver::TEXTURE_NUM] = {L"image\\ball.bmp", L"image\\stripes.bmp",
+                                                                      L"image\\noise.bmp", L"image\\spiral.bmp"};
 
 constexpr int MESH0_VERTICES = 12;
 constexpr int MESH1_VERTICES = 6;
@@ -30,9 +30,9 @@ constexpr float FAR_PLANE = 120.0f;
 
 // Two quads meeting at their far edge (z 10, y 0), opening to y -0.1 and 0.1 at z -10.
 const Platform::VertexXyzTex MESH0[MESH0_VERTICES] = {
-    {10, -0.1f, -10, 0, 0},  {-10, -0.1f, -10, 10, 0}, {10, 0, 10, 0, 10},   {-10, -0.1f, -10, 10, 0},
-    {-10, 0, 10, 10, 10},    {10, 0, 10, 0, 10},       {-10, 0, 10, 0, 10},  {-10, 0.1f, -10, 0, 0},
-    {10, 0.1f, -10, 10, 0},  {10, 0.1f, -10, 10, 0},   {10, 0, 10, 10, 10},  {-10, 0, 10, 0, 10},
+    {10, -0.1f, -10, 0, 0}, {-10, -0.1f, -10, 10, 0}, {10, 0, 10, 0, 10},  {-10, -0.1f, -10, 10, 0},
+    {-10, 0, 10, 10, 10},   {10, 0, 10, 0, 10},       {-10, 0, 10, 0, 10}, {-10, 0.1f, -10, 0, 0},
+    {10, 0.1f, -10, 10, 0}, {10, 0.1f, -10, 10, 0},   {10, 0, 10, 10, 10}, {-10, 0, 10, 0, 10},
 };
 
 // A square.
@@ -175,10 +175,26 @@ void CMoireScreensaver::SchemeColors(int scheme, float t, Color* c1, Color* c2, 
         k3 = 0.375f;
     }
     switch (scheme) {
-        case 0: *c1 = {k1, k2, 0, 1}; *c2 = {k2, k1, 0, 1}; *back = {0, 0, k3, 1}; break;
-        case 1: *c1 = {0, k1, k2, 1}; *c2 = {0, k2, k1, 1}; *back = {k3, 0, 0, 1}; break;
-        case 2: *c1 = {k1, 0, k2, 1}; *c2 = {k2, 0, k1, 1}; *back = {0, k3, 0, 1}; break;
-        default: *c1 = {k1, k1, k1, 1}; *c2 = {k2, k2, k2, 1}; *back = {0, 0, 0, 1}; break;
+        case 0:
+            *c1 = {k1, k2, 0, 1};
+            *c2 = {k2, k1, 0, 1};
+            *back = {0, 0, k3, 1};
+            break;
+        case 1:
+            *c1 = {0, k1, k2, 1};
+            *c2 = {0, k2, k1, 1};
+            *back = {k3, 0, 0, 1};
+            break;
+        case 2:
+            *c1 = {k1, 0, k2, 1};
+            *c2 = {k2, 0, k1, 1};
+            *back = {0, k3, 0, 1};
+            break;
+        default:
+            *c1 = {k1, k1, k1, 1};
+            *c2 = {k2, k2, k2, 1};
+            *back = {0, 0, 0, 1};
+            break;
     }
 }
 

@@ -29,11 +29,11 @@ struct MoireRect {
 
 // The creator's settings.
 struct MoireSettings {
-    uint32_t meshInterval = 0;     // seconds between mesh changes
-    uint32_t textureInterval = 0;  // seconds between texture changes
-    uint32_t schemeInterval = 0;   // seconds between colour-scheme changes
-    int32_t colorMode = 0;         // 0 or other: the two families of scheme colours
-    float speedFactor = 1.0f;      // how fast the texture transforms run
+    uint32_t meshInterval = 0;        // seconds between mesh changes
+    uint32_t textureInterval = 0;     // seconds between texture changes
+    uint32_t schemeInterval = 0;      // seconds between colour-scheme changes
+    int32_t colorMode = 0;            // 0 or other: the two families of scheme colours
+    float speedFactor = 1.0f;         // how fast the texture transforms run
     int32_t projectionReference = 0;  // not 0: the projection is centred on the render rectangle
     MoireRect screen{0, 0, 0, 0};
     MoireRect render{0, 0, 0, 0};
@@ -61,7 +61,7 @@ public:
     struct Switch {
         uint32_t interval = 0;
         int index = 0;
-        int previous = -1;       // -1: none
+        int previous = -1;        // -1: none
         float nextChange = 0.0f;  // 0: not armed
         float fadeStart = 0.0f;   // 0: no fade running
     };

@@ -256,7 +256,8 @@ void TextureCanvas::CopyFromPixels(int textureFormat, const uint8_t* bits, int p
             const uint32_t p = Load16(src + x * 2);
             uint32_t out;
             if (textureFormat == D3DFMT_A4R4G4B4 && m_SurfaceFormat == D3DFMT_A8R8G8B8) {
-                out = (((p >> 12) & 0xF) << 28) | (((p >> 8) & 0xF) << 20) | (((p >> 4) & 0xF) << 12) | ((p & 0xF) << 4);
+                out =
+                    (((p >> 12) & 0xF) << 28) | (((p >> 8) & 0xF) << 20) | (((p >> 4) & 0xF) << 12) | ((p & 0xF) << 4);
             } else if (textureFormat == D3DFMT_A1R5G5B5 && m_SurfaceFormat == D3DFMT_A8R8G8B8) {
                 out = ((p & 0x8000) ? 0xFF000000u : 0u) | (((p >> 10) & 0x1F) << 19) | (((p >> 5) & 0x1F) << 11) |
                       ((p & 0x1F) << 3);

@@ -12,9 +12,7 @@ QuibNode::~QuibNode() {
 }
 
 Quib::Quib(const std::wstring& text)
-    : items(new std::vector<QuibNode*>()),
-      root(new QuibNode(text.c_str(), static_cast<int>(text.size()))),
-      count(0) {}
+    : items(new std::vector<QuibNode*>()), root(new QuibNode(text.c_str(), static_cast<int>(text.size()))), count(0) {}
 
 Quib::~Quib() {
     delete root;

@@ -38,8 +38,8 @@ SceneMain::~SceneMain() { Release(); }
 
 void SceneMain::Init(Quib*) {
     static const wchar_t* const files[] = {
-        L"image\\field000.png", L"image\\ma_player.png", L"image\\ma_wanitus.png",
-        L"image\\ma_childA.png", L"image\\stage.png",    L"image\\bg006.png",
+        L"image\\field000.png",  L"image\\ma_player.png", L"image\\ma_wanitus.png",
+        L"image\\ma_childA.png", L"image\\stage.png",     L"image\\bg006.png",
     };
     for (int slot = 0; slot < 6; ++slot) TextureManager::Get().AddTexture(files[slot], slot);
     GameData::Create();
@@ -66,8 +66,8 @@ std::wstring SceneMain::ReadStartEventName() {
     file.ReadLine(name);
     if (!IsPlainEventName(name)) {
         // The name would leave the folder "data" or name no script: the report says which.
-        const std::wstring mes = L"the first line of data\\startevent.txt, \"" + name +
-                                 L"\", names no event script data\\<name>.txt";
+        const std::wstring mes =
+            L"the first line of data\\startevent.txt, \"" + name + L"\", names no event script data\\<name>.txt";
         AssertReport(__FILE__, mes.c_str(), __LINE__, VOK_FUNCTION_NAME);
     }
     return name;

@@ -16,7 +16,8 @@ void SceneMakeGraphics::Init(Quib*) { Controller::Create(10); }
 
 int SceneMakeGraphics::Proc() {
     ToolSceneQuitChord();
-    if (Controller::Get()->IsPush(BUTTON_Z)) ToolSceneSave(L"image_t\\make.bmp", ScreenShotDraw, TILE_SIZE, TILE_SIZE, 0);
+    if (Controller::Get()->IsPush(BUTTON_Z))
+        ToolSceneSave(L"image_t\\make.bmp", ScreenShotDraw, TILE_SIZE, TILE_SIZE, 0);
     return 0;
 }
 

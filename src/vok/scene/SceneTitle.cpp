@@ -22,7 +22,8 @@ int Spin(int frameCount, int row, int col) { return frameCount * (6 - row) + col
 
 }  // namespace
 
-SceneTitle::SceneTitle() : m_PieceNum(ROW_NUM * COL_NUM), m_arrSettled(ROW_NUM * COL_NUM), m_FrameCount(0), m_Cursor(0) {}
+SceneTitle::SceneTitle()
+    : m_PieceNum(ROW_NUM * COL_NUM), m_arrSettled(ROW_NUM * COL_NUM), m_FrameCount(0), m_Cursor(0) {}
 
 void SceneTitle::Init(Quib*) { TextureManager::Get().AddTexture(L"image\\title.DDS", 0); }
 
@@ -87,7 +88,8 @@ void SceneTitle::DrawPart_Logo() {
                 if ((Platform::Rand() & 0x1FF) == 0) angle = static_cast<float>(Platform::Rand() % 11 - 5) * DEG_TO_RAD;
                 Draw2D::SetColor(0xFFFFFFFF);
                 // The tile's top-left is its centre less half its size, rounded down.
-                Draw2D::BltRectFlipRotScale(cx - (size >> 1), cy - (size >> 1), size, size, sx, sy, 32, 32, cx, cy, angle);
+                Draw2D::BltRectFlipRotScale(cx - (size >> 1), cy - (size >> 1), size, size, sx, sy, 32, 32, cx, cy,
+                                            angle);
             }
         }
     Draw2D::End();

@@ -16,7 +16,8 @@ const wchar_t* const TEXT_HEAD =
     L"アプリケーションを終了いたします。\n\nこの後にもう一度ウィンドウが出るかもしれませんが\n"
     L"適当に消していただいて大丈夫です。";
 const wchar_t* const TEXT_LOG =
-    L"\n\n尚、log.txtファイルが生成されておりますので\n添付してメールいただけると幸いです。\n修正に使わせていただきます。";
+    L"\n\n尚、log."
+    L"txtファイルが生成されておりますので\n添付してメールいただけると幸いです。\n修正に使わせていただきます。";
 
 // Writes bytes to log.txt in append mode, turning "\n" into CR LF as a text-mode stream does.
 bool AppendBytes(const std::string& bytes) {
@@ -81,12 +82,9 @@ bool IsIdentChar(char c) {
 // GCC spells "short int" and "long unsigned int" where the reports say "short" and "unsigned long".
 std::string MsvcTypeName(const std::string& type) {
     static const std::pair<const char*, const char*> names[] = {
-        {"short int", "short"},
-        {"short unsigned int", "unsigned short"},
-        {"long int", "long"},
-        {"long unsigned int", "unsigned long"},
-        {"long long int", "__int64"},
-        {"long long unsigned int", "unsigned __int64"},
+        {"short int", "short"},       {"short unsigned int", "unsigned short"},
+        {"long int", "long"},         {"long unsigned int", "unsigned long"},
+        {"long long int", "__int64"}, {"long long unsigned int", "unsigned __int64"},
     };
     for (const auto& [gcc, msvc] : names)
         if (type == gcc) return msvc;

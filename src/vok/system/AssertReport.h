@@ -8,8 +8,7 @@ constexpr int ASSERT_EXIT_CODE = 3;
 // Appends the entry for a failed check to log.txt, shows the apology box and ends the process at
 // once (no destructor, no teardown). file and function are narrow, expression is wide. A null
 // file, expression or function makes an empty entry.
-[[noreturn]] void AssertReport(const char* file, const wchar_t* expression, unsigned int line,
-                               const char* function);
+[[noreturn]] void AssertReport(const char* file, const wchar_t* expression, unsigned int line, const char* function);
 
 // A handler the fatal report hands each failed check to before anything else (a fuzz target's
 // or a test's). It may leave by throwing or end the process itself; when it returns, the report
@@ -33,18 +32,18 @@ std::string QualifiedFunctionName(const char* prettyFunction);
 #define VOK_FUNCTION_NAME ::Vok::QualifiedFunctionName(__PRETTY_FUNCTION__).c_str()
 
 // The check used everywhere: the condition's own text is the report's expression.
-#define VOK_ASSERT(cond)                                                                \
-    do {                                                                                \
+#define VOK_ASSERT(cond)                                                               \
+    do {                                                                               \
         if (!(cond)) ::AssertReport(__FILE__, L"" #cond, __LINE__, VOK_FUNCTION_NAME); \
     } while (0)
 
 // A check whose reported expression text or method name is given explicitly.
-#define VOK_ASSERT_TEXT(cond, text)                                               \
-    do {                                                                          \
+#define VOK_ASSERT_TEXT(cond, text)                                                   \
+    do {                                                                              \
         if (!(cond)) ::AssertReport(__FILE__, L"" text, __LINE__, VOK_FUNCTION_NAME); \
     } while (0)
-#define VOK_ASSERT_IN(cond, function)                                     \
-    do {                                                                  \
+#define VOK_ASSERT_IN(cond, function)                                         \
+    do {                                                                      \
         if (!(cond)) ::AssertReport(__FILE__, L"" #cond, __LINE__, function); \
     } while (0)
 

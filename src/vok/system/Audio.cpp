@@ -4,9 +4,7 @@
 
 namespace Vok {
 
-Audio::Audio(DirectAudio* pAudio) : m_pAudio(pAudio ? pAudio : g_pAudio) {
-    VOK_ASSERT(pAudio || g_pAudio);
-}
+Audio::Audio(DirectAudio* pAudio) : m_pAudio(pAudio ? pAudio : g_pAudio) { VOK_ASSERT(pAudio || g_pAudio); }
 
 bool Audio::Load(const std::wstring& path, BgmIdx bgmIdx) {
     VOK_ASSERT(bgmIdx>=0 && bgmIdx<BGM_MAX);
@@ -20,7 +18,7 @@ bool Audio::Load(const std::wstring& path, SeIdx seIdx) {
 
 void Audio::LoadCommonSE() {
     static const wchar_t* const NAMES[] = {L"pi52.wav",    L"push51_c.wav", L"push55.wav",
-                                            L"power11.wav", L"pyoro19.wav",  L"voice_wanitus.wav"};
+                                           L"power11.wav", L"pyoro19.wav",  L"voice_wanitus.wav"};
     for (int i = 0; i < 6; ++i) Load(std::wstring(L"sound\\") + NAMES[i], static_cast<SeIdx>(i));
 }
 

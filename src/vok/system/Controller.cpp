@@ -14,8 +14,8 @@ constexpr std::uint8_t NO_JOY_BUTTON = 255;
 
 // Pad 0: keys and buttons of the first game pad, by logical button.
 constexpr std::uint8_t DEFAULT_KEY_MAP[BUTTON_MAX] = {
-    DIK_RETURN, DIK_W, DIK_UP, DIK_DOWN, DIK_LEFT, DIK_RIGHT, DIK_Z,
-    DIK_X,      DIK_S, DIK_A,  DIK_COMMA, DIK_PERIOD, DIK_G, DIK_N,
+    DIK_RETURN, DIK_W, DIK_UP, DIK_DOWN,  DIK_LEFT,   DIK_RIGHT, DIK_Z,
+    DIK_X,      DIK_S, DIK_A,  DIK_COMMA, DIK_PERIOD, DIK_G,     DIK_N,
 };
 constexpr std::uint8_t DEFAULT_JOY_MAP[BUTTON_MAX] = {8, 9, 12, 14, 15, 13, 1, 2, 0, 3, 6, 7, 4, 5};
 
@@ -42,9 +42,7 @@ void Advance(ButtonState& state, unsigned int& count, bool down) {
     }
 }
 
-std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi) {
-    return (v < lo) ? lo : (v > hi) ? hi : v;
-}
+std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi) { return (v < lo) ? lo : (v > hi) ? hi : v; }
 
 }  // namespace
 

@@ -73,7 +73,8 @@ std::shared_ptr<const Platform::AudioClip> ReadSound(const std::wstring& path, i
     // The file's content decides what it is (a name ending in "mid" changes nothing here).
     if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
         return Platform::AudioClip::FromWave(bytes.data(), bytes.size(), rate, error);
-    if (bytes.size() >= 4 && bytes.compare(0, 4, "MThd") == 0) return Platform::AudioClip::FromMidi(std::move(bytes), error);
+    if (bytes.size() >= 4 && bytes.compare(0, 4, "MThd") == 0)
+        return Platform::AudioClip::FromMidi(std::move(bytes), error);
     *error = "neither a WAVE nor a MIDI file";
     return nullptr;
 }

@@ -34,10 +34,10 @@ SystemOffer* SystemOffer::m_pInstance = nullptr;
 
 // The getters' and ScreenShot's checks: the singleton, then its implementation (reported as
 // "m_pInstance" and "m_pImpl", in the calling method's name).
-#define VOK_CHECK_OFFER()                                 \
-    do {                                                  \
-        VOK_ASSERT(m_pInstance);                          \
-        VOK_ASSERT_TEXT(m_pImpl.IsEnable(), "m_pImpl");   \
+#define VOK_CHECK_OFFER()                               \
+    do {                                                \
+        VOK_ASSERT(m_pInstance);                        \
+        VOK_ASSERT_TEXT(m_pImpl.IsEnable(), "m_pImpl"); \
     } while (0)
 
 class SystemOffer::Impl {

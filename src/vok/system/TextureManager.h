@@ -11,7 +11,7 @@ namespace Vok {
 constexpr int MAX_TEXTURE_NUM = 1024;
 
 struct TEX_DATA {
-    int width = 0;   // level-0 size of the texture (padded to powers of two), 0 while empty
+    int width = 0;  // level-0 size of the texture (padded to powers of two), 0 while empty
     int height = 0;
     Platform::Texture* texture = nullptr;  // owned, null while empty
     std::wstring path;                     // as given, relative to the working directory

@@ -129,10 +129,8 @@ void HashStructureText::Parse(Vok::HashStructure& node, int depth) {
     bool keyMode = true;
 
     auto store = [&]() {
-        if (key.empty())
-            node.m_Values[IntToWString(static_cast<int>(node.m_Values.size()))] = token;
-        else
-            node.m_Values[key] = token;
+        if (key.empty()) node.m_Values[IntToWString(static_cast<int>(node.m_Values.size()))] = token;
+        else node.m_Values[key] = token;
     };
 
     while (m_ReadPos < m_Text.size()) {
@@ -149,50 +147,45 @@ void HashStructureText::Parse(Vok::HashStructure& node, int depth) {
             continue;
         }
         switch (c) {
-        case L'\t':
-            break;
-        case L'\n':
-            token.clear();
-            keyMode = true;
-            break;
-        case L' ':
-            if (keyMode) token.clear();
-            break;
-        case L'"':
-            quote = true;
-            break;
-        case L',':
-            if (!token.empty()) store();
-            token.clear();
-            break;
-        case L'=':
-            key = token;
-            token.clear();
-            keyMode = false;
-            break;
-        case L'{': {
-            if (m_Nesting >= MAX_NEST_DEPTH) {
-                SkipBlock();
+            case L'\t': break;
+            case L'\n':
+                token.clear();
+                keyMode = true;
+                break;
+            case L' ':
+                if (keyMode) token.clear();
+                break;
+            case L'"': quote = true; break;
+            case L',':
+                if (!token.empty()) store();
+                token.clear();
+                break;
+            case L'=':
+                key = token;
+                token.clear();
+                keyMode = false;
+                break;
+            case L'{': {
+                if (m_Nesting >= MAX_NEST_DEPTH) {
+                    SkipBlock();
+                    break;
+                }
+                ++m_Nesting;
+                if (depth == 0) {
+                    node.m_Name = key;
+                    depth = 1;
+                    Parse(node, depth);
+                } else {
+                    Vok::HashStructure& child =
+                        node.m_Children.insert_or_assign(key, Vok::HashStructure(key)).first->second;
+                    ++depth;
+                    Parse(child, depth);
+                }
+                --m_Nesting;
                 break;
             }
-            ++m_Nesting;
-            if (depth == 0) {
-                node.m_Name = key;
-                depth = 1;
-                Parse(node, depth);
-            } else {
-                Vok::HashStructure& child = node.m_Children.insert_or_assign(key, Vok::HashStructure(key)).first->second;
-                ++depth;
-                Parse(child, depth);
-            }
-            --m_Nesting;
-            break;
-        }
-        case L'}':
-            return;
-        default:
-            token += c;
-            break;
+            case L'}': return;
+            default: token += c; break;
         }
     }
 }
@@ -200,8 +193,7 @@ void HashStructureText::Parse(Vok::HashStructure& node, int depth) {
 void HashStructureText::SkipBlock() {
     if (!m_Skipped) {
         m_Skipped = true;
-        AppendLog("text tree: blocks nested more than " + std::to_string(MAX_NEST_DEPTH) +
-                  " deep were skipped\n");
+        AppendLog("text tree: blocks nested more than " + std::to_string(MAX_NEST_DEPTH) + " deep were skipped\n");
     }
     int open = 1;
     bool quote = false;

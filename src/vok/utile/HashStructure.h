@@ -119,7 +119,7 @@ private:
     // Moves the read position past the block just opened, to its matching '}' (quotes respected).
     void SkipBlock();
 
-    int m_Nesting = 0;  // blocks open in the running parse
+    int m_Nesting = 0;       // blocks open in the running parse
     bool m_Skipped = false;  // a block too deep was skipped (logged once per parse)
 };
 

@@ -33,10 +33,8 @@ bool ReadNumber(const std::wstring& text, long long minValue, unsigned long long
     bool overflow = false;
     for (; i < n && text[i] >= L'0' && text[i] <= L'9'; ++i) {
         unsigned digit = static_cast<unsigned>(text[i] - L'0');
-        if (magnitude > (limit - digit) / 10u)
-            overflow = true;
-        else
-            magnitude = magnitude * 10u + digit;
+        if (magnitude > (limit - digit) / 10u) overflow = true;
+        else magnitude = magnitude * 10u + digit;
     }
     if (overflow) return false;
     if (negative) {
@@ -171,13 +169,9 @@ const std::wstring& GetEmptyString() {
     return empty;
 }
 
-std::string WideToNarrow(const std::wstring& text) {
-    return Platform::WideToCp932(std::wstring(text.c_str()));
-}
+std::string WideToNarrow(const std::wstring& text) { return Platform::WideToCp932(std::wstring(text.c_str())); }
 
-std::wstring NarrowToWide(const std::string& text) {
-    return Platform::Cp932ToWide(std::string(text.c_str()));
-}
+std::wstring NarrowToWide(const std::string& text) { return Platform::Cp932ToWide(std::string(text.c_str())); }
 
 std::string CharVectorToString(const std::vector<char>& bytes) {
     size_t n = 0;

@@ -32,12 +32,12 @@ std::wstring& AppendToString(std::wstring& str, short value);
 std::wstring& AppendToString(std::wstring& str, wchar_t value);
 
 // Text to number; the failure value follows each name.
-signed char StringToChar(const std::wstring& text);              // reads an int, keeps its low 8 bits; -1
-short StringToShort(const std::wstring& text);                   // -1
-unsigned short StringToUShort(const std::wstring& text);         // 1 (a '-' sign fails too)
-int StringToInt(const std::wstring& text);                       // -1
-unsigned int StringToUInt(const std::wstring& text);             // 1 (a '-' sign fails too)
-bool StringToBool(const std::wstring& text);                     // true only for "true" and "TRUE"
+signed char StringToChar(const std::wstring& text);       // reads an int, keeps its low 8 bits; -1
+short StringToShort(const std::wstring& text);            // -1
+unsigned short StringToUShort(const std::wstring& text);  // 1 (a '-' sign fails too)
+int StringToInt(const std::wstring& text);                // -1
+unsigned int StringToUInt(const std::wstring& text);      // 1 (a '-' sign fails too)
+bool StringToBool(const std::wstring& text);              // true only for "true" and "TRUE"
 
 // Whether the reader takes a non-zero int from the text, or the text is exactly "0".
 bool IsNumberString(const std::wstring& text);

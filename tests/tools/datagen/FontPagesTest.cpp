@@ -26,7 +26,9 @@ TEST(FontPages, EveryCellHasInkAndNothingLiesOutsideTheCells) {
             ASSERT_TRUE(Platform::ReadImageFile(file, image)) << file;
             ASSERT_EQ(image.width, Vok::FONT_PAGE_SIZE);
             ASSERT_EQ(image.height, Vok::FONT_PAGE_SIZE);
-            auto lit = [&](int x, int y) { return (image.pixels[static_cast<size_t>(y) * image.width + x] >> 24) != 0; };
+            auto lit = [&](int x, int y) {
+                return (image.pixels[static_cast<size_t>(y) * image.width + x] >> 24) != 0;
+            };
             std::vector<bool> inCell(image.pixels.size(), false);
             int empty = 0;
             for (size_t i = 0; i < table.pages[page].size(); ++i) {
@@ -46,7 +48,8 @@ TEST(FontPages, EveryCellHasInkAndNothingLiesOutsideTheCells) {
             }
             int outside = 0;
             for (int y = 0; y < image.height; ++y)
-                for (int x = 0; x < image.width; ++x) outside += lit(x, y) && !inCell[static_cast<size_t>(y) * image.width + x];
+                for (int x = 0; x < image.width; ++x)
+                    outside += lit(x, y) && !inCell[static_cast<size_t>(y) * image.width + x];
             EXPECT_EQ(outside, 0);
         }
     }

@@ -39,9 +39,17 @@ TEST(FileInput, TextModeReadsLikeAWindowsTextStream) {
         {"final LF", "a\nb\n", L"a\nb\n\n", {{L"a", true}, {L"b", true}, {L"", false}}, 5},
         {"CR LF", "a\r\nb\r\n", L"a\nb\n\n", {{L"a", true}, {L"b", true}, {L"", false}}, 5},
         {"empty file", "", L"\n", {{L"", false}}, 1},
-        {"empty lines", "abc\n\nxyz\n", L"abc\n\nxyz\n\n",
-         {{L"abc", true}, {L"", false}, {L"xyz", true}, {L"", false}}, 10},
-        {"0x1A ends the file", "ab\ncd\x1A" "ef\n", L"ab\ncd\n", {{L"ab", true}, {L"cd", true}}, 6},
+        {"empty lines",
+         "abc\n\nxyz\n",
+         L"abc\n\nxyz\n\n",
+         {{L"abc", true}, {L"", false}, {L"xyz", true}, {L"", false}},
+         10},
+        {"0x1A ends the file",
+         "ab\ncd\x1A"
+         "ef\n",
+         L"ab\ncd\n",
+         {{L"ab", true}, {L"cd", true}},
+         6},
         {"a lone CR stays", "a\rb\r\r\n", L"a\rb\r\n\n", {{L"a\rb\r", true}, {L"", false}}, 6},
         {"long line", std::string(1000, 'x') + "\n", longLine + L"\n\n", {{longLine, true}, {L"", false}}, 1002},
         {"CP932 text", "\x95\x5C\x8E\xA6\r\n\x83\x5C", L"表示\nソ\n", {{L"表示", true}, {L"ソ", true}}, 8},
@@ -79,10 +87,14 @@ TEST(FileInput, BinaryModesKeepOrInvertTheBytes) {
     std::wstring text;
     EXPECT_EQ(inverted.ReadAll(text), L"\u30FB");  // 0xFF 0x00: one undecodable byte, then the end
 
-    WriteFile("b.txt", "a\r\nb\x1A" "c");
+    WriteFile("b.txt",
+              "a\r\nb\x1A"
+              "c");
     Vok::FileInput binary(L"b.txt", Vok::FILE_MODE_BINARY);
     EXPECT_EQ(binary.GetFileSize(), 6u);
-    EXPECT_EQ(binary.ReadAll(text), L"a\r\nb\x1A" L"c");
+    EXPECT_EQ(binary.ReadAll(text),
+              L"a\r\nb\x1A"
+              L"c");
     std::wstring line = L"-";
     EXPECT_TRUE(binary.ReadLine(line));
     EXPECT_EQ(line, L"a\r");
@@ -119,8 +131,7 @@ TEST(FileInputDeathTest, AMissingFileLogsItsNameBeforeTheEntry) {
                 "NOT OPEN FILE");
     const std::string log = ReadFile("log.txt");
     EXPECT_EQ(log.rfind("data\\\x95\x5C.txtFile=", 0), 0u) << log;
-    EXPECT_NE(log.find("\r\nFunc=Vok::FileInput::Impl::Open\r\nmes=!\"ERROR! NOT OPEN FILE\"\r\n"),
-              std::string::npos)
+    EXPECT_NE(log.find("\r\nFunc=Vok::FileInput::Impl::Open\r\nmes=!\"ERROR! NOT OPEN FILE\"\r\n"), std::string::npos)
         << log;
 }
 

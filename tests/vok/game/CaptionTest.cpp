@@ -101,8 +101,8 @@ TEST(Caption, ClosesWithItsSoundAndHidesAfterwards) {
     for (int update = 1; update <= 123; ++update) {
         c.Proc();
         EXPECT_EQ(sound.Played(), update == 2 ? std::set<int>{8} : std::set<int>{}) << update;
-        const auto expected = update < 122 ? Vok::ICON_STATE_CLOSE
-                                           : (update == 122 ? Vok::ICON_STATE_CLOSED : Vok::ICON_STATE_HIDE);
+        const auto expected =
+            update < 122 ? Vok::ICON_STATE_CLOSE : (update == 122 ? Vok::ICON_STATE_CLOSED : Vok::ICON_STATE_HIDE);
         EXPECT_EQ(c.GetState(), expected) << update;
     }
 }

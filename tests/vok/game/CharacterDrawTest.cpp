@@ -70,7 +70,8 @@ TEST(CharacterDraw, HoldingADirectionWalksOneTilePer16FramesThroughTheWalkingCel
 TEST(CharacterDraw, MagentaOfTheSheetIsTransparent) {
     DrawWorld world;
     REQUIRE_GL(world.gl);
-    world.MakeTexture(91, 128, 128, [](int x, int y) { return (x % 32 < 8 || y % 32 < 8) ? 0xFFFF00FFu : 0xFFFFFFFFu; });
+    world.MakeTexture(91, 128, 128,
+                      [](int x, int y) { return (x % 32 < 8 || y % 32 < 8) ? 0xFFFF00FFu : 0xFFFFFFFFu; });
     Character ch(1, 91);
     ch.GetAnimation()->SetPos({10, 10});
     ch.Proc();

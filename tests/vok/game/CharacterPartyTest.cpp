@@ -193,8 +193,7 @@ TEST(Party, FollowersStepTowardWhereTheMemberAheadStood) {
         {"diagonal: horizontal first", {{5, 5}, {4, 6}}, {3}, {{5, 4}, {5, 6}}},
         {"same tile waits one step", {{5, 5}, {5, 5}}, {2}, {{5, 6}, {5, 5}}},
         {"then follows one behind", {{5, 5}, {5, 5}}, {2, 2}, {{5, 7}, {5, 6}}},
-        {"a line of three turns a corner", {{5, 5}, {4, 5}, {3, 5}}, {0, 2, 2, 2},
-         {{6, 8}, {6, 7}, {6, 6}}},
+        {"a line of three turns a corner", {{5, 5}, {4, 5}, {3, 5}}, {0, 2, 2, 2}, {{6, 8}, {6, 7}, {6, 6}}},
         {"walking back into the line", {{5, 5}, {4, 5}}, {1}, {{4, 5}, {5, 5}}},
     };
     for (const auto& c : cases) {

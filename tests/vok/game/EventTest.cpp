@@ -132,45 +132,57 @@ const std::vector<ScriptCase>& Cases() {
          "cmd(\na=1\nb=\"two  words\"\n  c =  -3  \n=\"\"\n)\n",
          {"0 cmd(a,b,c,|1,two  words,-3,)"}},
         {"a bare value before ) on the same line is lost; a quoted one is complete",
-         "cmd(a=60)\ncmd(a=\"60\")\n", {"0 cmd(a|)", "0 cmd(a|60)"}},
+         "cmd(a=60)\ncmd(a=\"60\")\n",
+         {"0 cmd(a|)", "0 cmd(a|60)"}},
         {"a name at the end of its line takes the quoted text of the next",
-         "cmd(\na=\n\n\"text\"\n)\n", {"0 cmd(a|text)"}},
+         "cmd(\na=\n\n\"text\"\n)\n",
+         {"0 cmd(a|text)"}},
         {"quoted values keep spaces and line breaks, lose / and *, and # cuts the line",
-         "cmd(\na=\"x y\nz/w*v\"\nb=\"p#dropped \"\nq\"\n)\n", {"0 cmd(a,b|x y\\nzwv,p\\nq)"}},
+         "cmd(\na=\"x y\nz/w*v\"\nb=\"p#dropped \"\nq\"\n)\n",
+         {"0 cmd(a,b|x y\\nzwv,p\\nq)"}},
         {"characters before an opening quote stay, those after the closing quote go",
-         "cmd(\na=pre\"quoted\"post\n)\n", {"0 cmd(a|prequoted)"}},
-        {"a ) inside a quoted value runs the statement and loses the value",
-         "cmd(\na=\"x)\"\n\"\n", {"0 cmd(a|)"}},
-        {"tabs vanish everywhere, also in quotes",
-         "\tcmd(\na=\"t\tab\"\n\tb=1\t2\n)\n", {"0 cmd(a,b|tab,12)"}},
+         "cmd(\na=pre\"quoted\"post\n)\n",
+         {"0 cmd(a|prequoted)"}},
+        {"a ) inside a quoted value runs the statement and loses the value", "cmd(\na=\"x)\"\n\"\n", {"0 cmd(a|)"}},
+        {"tabs vanish everywhere, also in quotes", "\tcmd(\na=\"t\tab\"\n\tb=1\t2\n)\n", {"0 cmd(a,b|tab,12)"}},
         {"comments of the three kinds",
          "// cmd(\n# cmd(\n/* cmd(\n **/ still in the comment ** ( = )\n*/\n"
          "cmd(\na=1 // trailing\nb=\"q\" # trailing\n/* c=2 */ d=3\n)\n",
          {"0 cmd(a,b,d|1,q,3)"}},
         {"text outside statements has no effect; CP932 text passes",
-         "just some words\ncmd(\n=\"はじめから\"\n)\n", {"0 cmd(|はじめから)"}},
+         "just some words\ncmd(\n=\"はじめから\"\n)\n",
+         {"0 cmd(|はじめから)"}},
         {"bare words read variables; numbers, true, false, null and void pass",
          "wait(\nafterFrame=3\n)\n"
          "cmd(\na=frame\nb=\"frame\"\nc=-3\nd=0\ne=00\nf=select\ng=true\nh=void\ni=unknown\nj=12abc\n)\n",
-         {"3 cmd(a,b,c,d,e,f,g,h,i,j|3,frame,-3,0,,はい,true,void,,12abc)"}, WithSelect(L"はい")},
+         {"3 cmd(a,b,c,d,e,f,g,h,i,j|3,frame,-3,0,,はい,true,void,,12abc)"},
+         WithSelect(L"はい")},
         {"waits: afterFrame 1 lets one frame pass, 0 none; nowFrame; the last pair counts",
          "cmd(\na=1\n)\nwait(\nafterFrame=1\n)\ncmd(\na=2\n)\nwait(\nafterFrame=0\n)\ncmd(\na=3\n)\n"
          "wait(\nnowFrame=5\n)\ncmd(\na=4\n)\nwait(\nafterFrame=100\nnowFrame=7\n)\ncmd(\na=5\n)\n"
          "wait(\nnowFrame=2\n)\ncmd(\na=6\n)\n",
          {"0 cmd(a|1)", "1 cmd(a|2)", "1 cmd(a|3)", "5 cmd(a|4)", "7 cmd(a|5)", "7 cmd(a|6)"}},
         {"two statements on one line run in two reading steps",
-         "stop(a=\"1\")cmd(a=\"2\")\n", {"0 stop(a|1)", "1 cmd(a|2)"}},
+         "stop(a=\"1\")cmd(a=\"2\")\n",
+         {"0 stop(a|1)", "1 cmd(a|2)"}},
         {"a wait as the first statement of a block takes effect at once",
          "if(\nparam1=\"1\"\nparam2=\"1\"\noperator=\"equ\"\n)\n{\nwait(\nafterFrame=2\n)\ncmd(\na=1\n)\n"
          "cmd(\na=2\n)\n}\ncmd(\na=3\n)\n",
          {"2 cmd(a|1)", "2 cmd(a|2)", "2 cmd(a|3)"}},
         {"a stop and a decision wait as the first statement of a block take effect at once",
          "if(\n)\n{\n}\nelse(\n)\n{\nstop(\n)\ncmd(\na=1\n)\n}\n{\ninput(\n)\ncmd(\na=2\n)\n}\n",
-         {"0 stop(|)", "1 cmd(a|1)", "1 input(|)", "4 cmd(a|2)"}, DecideAt(4)},
+         {"0 stop(|)", "1 cmd(a|1)", "1 input(|)", "4 cmd(a|2)"},
+         DecideAt(4)},
         {"if, elseif, else with frame 300", Chain(300), {"300 cmd(a|first)", "300 cmd(a|after)"}},
         {"if, elseif, else with frame 900", Chain(900), {"900 cmd(a|second)", "900 cmd(a|after)"}},
-        {"if, elseif, else with frame 5000", Chain(5000), {"5000 cmd(a|third)", "5000 cmd(a|after)"},
-         [] { HostOptions o; o.maxFrames = 6000; return o; }()},
+        {"if, elseif, else with frame 5000",
+         Chain(5000),
+         {"5000 cmd(a|third)", "5000 cmd(a|after)"},
+         [] {
+             HostOptions o;
+             o.maxFrames = 6000;
+             return o;
+         }()},
         {"empty if never holds, else after it does; equ compares text, < and > numbers; any of a group",
          "if(\n)\n{\ncmd(\na=\"no\"\n)\n}\nelse(\n)\n{\ncmd(\na=\"else\"\n)\n}\n"
          "if(\nparam1=\"01\"\nparam2=\"1\"\noperator=\"equ\"\nparam1=\"01\"\nparam2=\"1\"\noperator=\"<\"\n"
@@ -179,23 +191,25 @@ const std::vector<ScriptCase>& Cases() {
          "param1=\"dropped\"\n)\n{\ncmd(\na=\"AorB\"\n)\n}\n"
          "if(\nparam1=\"1\"\nparam2=\"2\"\noperator=\"equ\"\n)\n{\n}\n"
          "else(\nparam1=\"3\"\nparam2=\"3\"\noperator=\"equ\"\n)\n{\ncmd(\na=\"no3\"\n)\n}\n",
-         {"0 cmd(a|else)", "0 cmd(a|AorB)"}, WithSelect(L"B")},
+         {"0 cmd(a|else)", "0 cmd(a|AorB)"},
+         WithSelect(L"B")},
         {"an if inside a block starts the chain that a later else continues",
-         "if(\nparam1=\"1\"\nparam2=\"1\"\noperator=\"equ\"\n)\n{\nif(\nparam1=\"1\"\nparam2=\"2\"\noperator=\"equ\"\n)\n"
+         "if(\nparam1=\"1\"\nparam2=\"1\"\noperator=\"equ\"\n)\n{\nif(\nparam1=\"1\"\nparam2=\"2\"\noperator=\"equ\"\n)"
+         "\n"
          "{\ncmd(\na=\"inner\"\n)\n}\n}\nelse(\n)\n{\ncmd(\na=\"outer else\"\n)\n}\n",
          {"0 cmd(a|outer else)"}},
         {"a skipped block ignores braces in quotes and comments",
          "if(\n)\n{\ncmd(\na=\"}\"\n)\n# {\n// }\ncmd(\na=\"in block\"\n)\n}\ncmd(\na=\"after\"\n)\n",
          {"0 cmd(a|after)"}},
-        {"a stray } ends one reading step only",
-         "}\ncmd(\na=1\n)\n}\n}\ncmd(\na=2\n)\n", {"0 cmd(a|1)", "0 cmd(a|2)"}},
+        {"a stray } ends one reading step only", "}\ncmd(\na=1\n)\n}\n}\ncmd(\na=2\n)\n", {"0 cmd(a|1)", "0 cmd(a|2)"}},
         {"labels: forward jump, bare label recorded by the scan, loop with a wait",
          "goto(\nlavelname=\"fwd\"\n)\ncmd(\na=\"skipped\"\n)\nlabel(\nname=fwd\n)\ncmd(\na=1\n)\n"
          "label(\nname=\"loop\"\n)\ncmd(\na=\"tick\"\n)\nwait(\nafterFrame=10\n)\n"
          "if(\nparam1=frame\nparam2=25\noperator=\"<\"\n)\n{\ngoto(\nlavelname=\"loop\"\n)\n}\ncmd(\na=\"done\"\n)\n",
          {"0 cmd(a|1)", "0 cmd(a|tick)", "10 cmd(a|tick)", "20 cmd(a|tick)", "30 cmd(a|done)"}},
         {"a jump lands on the second character after the label's )",
-         "goto(\nlavelname=\"x\"\n)\nlabel(\nname=\"x\"\n)Xcmd(\n)\n", {"0 cmd(|)"}},
+         "goto(\nlavelname=\"x\"\n)\nlabel(\nname=\"x\"\n)Xcmd(\n)\n",
+         {"0 cmd(|)"}},
         {"goto with event names the next event and the event goes on until it waits",
          "goto(\nevent=\"next\"\n)\ncmd(\na=\"still\"\n)\nwait(\nafterFrame=1\n)\ncmd(\na=\"later\"\n)\n",
          {"0 cmd(a|still)", "0 next next"}},
@@ -222,9 +236,10 @@ TEST_F(EventTest, CrLfLineEndsReadLikeLf) {
 
 TEST_F(EventTest, LabelsAreRecordedOnce) {
     HostOptions opt;
-    auto event = MakeEvent("label(\nname=\"a\"\n)\nlabel(\nname=\"b\"\n)\nlabel(\nname=\"a\"\n)\n"
-                           "wait(\nafterFrame=1\n)\nif(\nparam1=frame\nparam2=5\noperator=\"<\"\n)\n{\ngoto(\nlavelname=\"a\"\n)\n}\n",
-                           opt);
+    auto event = MakeEvent(
+        "label(\nname=\"a\"\n)\nlabel(\nname=\"b\"\n)\nlabel(\nname=\"a\"\n)\n"
+        "wait(\nafterFrame=1\n)\nif(\nparam1=frame\nparam2=5\noperator=\"<\"\n)\n{\ngoto(\nlavelname=\"a\"\n)\n}\n",
+        opt);
     ASSERT_EQ(event->m_Data.label.size(), 2u);
     const int32_t first = event->m_Data.label[0].position;
     for (g_Frame = 0; g_Frame < 20 && !event->IsEnd(); ++g_Frame) {
@@ -277,9 +292,8 @@ TEST_F(EventTest, EveryLineReadGoesToTheDebugList) {
     auto event = MakeEvent(script, HostOptions());
     // The label scan read the whole script: the list holds its last ten lines (the text ends with
     // the empty line that text reading adds).
-    std::vector<std::wstring> lastTen = {L"# line 3\n", L"# line 4\n", L"# line 5\n", L"# line 6\n",
-                                         L"# line 7\n", L"# line 8\n", L"cmd(\n", L"=\"最後\"\n",
-                                         L")\n", L"\n"};
+    std::vector<std::wstring> lastTen = {L"# line 3\n", L"# line 4\n", L"# line 5\n",  L"# line 6\n", L"# line 7\n",
+                                         L"# line 8\n", L"cmd(\n",     L"=\"最後\"\n", L")\n",        L"\n"};
     EXPECT_EQ(DebugLines(), lastTen);
     // Running reads the lines again, up to the wait; a line goes to the list when its end is read.
     event->Proc();
@@ -369,15 +383,13 @@ const std::vector<BrokenCase>& BrokenCases() {
         {") in a comment inside quotes", "cmd(\na=\"x # )\n\"\n)\n", "Vok::Event::ProcEvent", "isText==false"},
         {"a statement inside a statement", "cmd(\ncmd(\n)\n", "Vok::Event::ProcEvent", "m_arrTagName.size()==0"},
         {"= outside a statement", "a=1\n", "Vok::Event::ProcEvent", "commentState!=0 || findState==1"},
-        {"= inside a quoted value", "cmd(\na=\"x=y\"\n)\n", "Vok::Event::ProcEvent",
-         "commentState!=0 || findState==1"},
+        {"= inside a quoted value", "cmd(\na=\"x=y\"\n)\n", "Vok::Event::ProcEvent", "commentState!=0 || findState==1"},
         {"= after the name Event", "Event(\na=1\n)\n", "Vok::Event::ProcEvent", "commentState!=0 || findState==1"},
         {") with no statement", "cmd(\n)\n)\n", "Vok::Event::ProcEvent", "commandName.length()>0"},
         {"( with no name", "(\n)\n", "Vok::Event::ProcEvent", "commandName.length()>0"},
         {"a bare word with no value hook", "cmd(\na=word\n)\n", "Vok::Event::ProcEvent", "m_pGetValueFunction", false},
         {"an unknown command", "cmd(\n)\nnope(\n)\n", "Vok::Event::CallEventFunc", "!\"ERROR! NOT FOUND COMMAND\""},
-        {"a command name differing in case", "Cmd(\n)\n", "Vok::Event::CallEventFunc",
-         "!\"ERROR! NOT FOUND COMMAND\""},
+        {"a command name differing in case", "Cmd(\n)\n", "Vok::Event::CallEventFunc", "!\"ERROR! NOT FOUND COMMAND\""},
         {"wait with an unknown name", "wait(\nx=1\n)\n", "Vok::Event::ProcEventWait", "0"},
         {"wait with a value missing", "wait(afterFrame=60)\n", "Vok::Event::ProcEventWait",
          "arrName.size()==arrValue.size()"},
@@ -395,8 +407,7 @@ const std::vector<BrokenCase>& BrokenCases() {
          "Vok::Event::ProcAndCheckControlStatement", "0"},
         {"an unknown condition name", "if(\nparam3=\"1\"\n)\n{\n}\n", "Vok::Event::ProcAndCheckControlStatement", "0"},
         {"both comparison strings empty", "if(\noperator=\"equ\"\n)\n{\n}\n",
-         "Vok::Event::ProcAndCheckControlStatement",
-         "(itCs->paramStr1.empty() && itCs->paramStr2.empty())==false"},
+         "Vok::Event::ProcAndCheckControlStatement", "(itCs->paramStr1.empty() && itCs->paramStr2.empty())==false"},
         {"elseif with no if", "elseif(\n)\n{\n}\n", "Vok::Event::ProcEventElseif", "pData->exp.empty()==false"},
         {"else with no if", "else(\n)\n{\n}\n", "Vok::Event::ProcEventElse", "pData->exp.empty()==false"},
         {"a skipped block closed before it opens", "if(\n)\n}\n", "Vok::Event::SkipBlock", "findBlock>=0"},

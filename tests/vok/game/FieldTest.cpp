@@ -14,13 +14,13 @@
 
 namespace {
 
+using TestSupport::ReadFile;
+using TestSupport::WriteFile;
 using Vok::DispData;
 using Vok::Field;
 using Vok::FieldData;
 using Vok::HashStructure;
 using Vok::StampGroup;
-using TestSupport::ReadFile;
-using TestSupport::WriteFile;
 
 std::string Crlf(const std::string& lf) {
     std::string out;
@@ -164,9 +164,17 @@ TEST(FieldFile, HitValuesByCell) {
         int x, y, hit;
     };
     const Cell cells[] = {
-        {0, 0, 1}, {2, 0, 0}, {0, 1, 1}, {2, 1, 1},                   // inside
-        {3, 0, 0}, {0, 2, 0}, {-1, 0, 0}, {0, -1, 0}, {3, 2, 0},      // outside
-        {-2147483647 - 1, 0, 0}, {0, 2147483647, 0},
+        {0, 0, 1},
+        {2, 0, 0},
+        {0, 1, 1},
+        {2, 1, 1},  // inside
+        {3, 0, 0},
+        {0, 2, 0},
+        {-1, 0, 0},
+        {0, -1, 0},
+        {3, 2, 0},  // outside
+        {-2147483647 - 1, 0, 0},
+        {0, 2147483647, 0},
     };
     for (const Cell& c : cells) EXPECT_EQ(field->GetHitData(c.x, c.y), c.hit) << c.x << "," << c.y;
 
@@ -223,10 +231,12 @@ TEST(FieldFile, MissingKeysTakeTheConversionsFailureValues) {
         {"an empty file", "", empty},
         {"text that is no tree", "just some words\n", empty},
         {"a root without keys", "local savedata={\n}\n", empty},
-        {"a group and a stamp without keys",
-         "r={\n\tStampGroupData_00000={\n\t\tDispData_00000={\n\t\t},\n\t},\n}\n", bare},
-        {"a stamp without dst x", "r={\n\tStampGroupData_00000={\n\t\tDispData_00000={\n\t\t\tdst={\n\t\t\t\ty=7,\n"
-                                  "\t\t\t},\n\t\t},\n\t},\n}\n", noX},
+        {"a group and a stamp without keys", "r={\n\tStampGroupData_00000={\n\t\tDispData_00000={\n\t\t},\n\t},\n}\n",
+         bare},
+        {"a stamp without dst x",
+         "r={\n\tStampGroupData_00000={\n\t\tDispData_00000={\n\t\t\tdst={\n\t\t\t\ty=7,\n"
+         "\t\t\t},\n\t\t},\n\t},\n}\n",
+         noX},
     };
     for (const Case& c : cases) {
         auto field = LoadFile(Crlf(c.text));
@@ -242,7 +252,8 @@ TEST(FieldFile, ALoadReplacesEverythingTheFieldHeld) {
     field->m_FieldData.dispList.resize(4);
     field->m_FieldData.imageList.push_back(L"stamp/extra.png");
     field->m_FieldData.hitData.push_back(9);
-    WriteFile("other.txt", Crlf("r={\n\tLoadImageData={\n\t\t\"a.png\",\n\t},\n\tStampGroupData_00000={\n\t\ttype=2,\n\t},\n}\n"));
+    WriteFile("other.txt",
+              Crlf("r={\n\tLoadImageData={\n\t\t\"a.png\",\n\t},\n\tStampGroupData_00000={\n\t\ttype=2,\n\t},\n}\n"));
     EXPECT_TRUE(field->Load(L"other.txt"));
     const FieldData& d = field->m_FieldData;
     EXPECT_EQ(d.name, L"");
@@ -260,11 +271,21 @@ TEST(FieldFile, NamesThatDoNotSurviveAFieldFileAreTold) {
         bool storable;
     };
     const Case cases[] = {
-        {L"stamp/tree.png", true},   {L"image\\bg006.png", true}, {L"", true},
-        {L"野原_01＿.png", true},     {L"a?b", true},              {L"stamp/my tree.png", false},
-        {L"a\tb", false},            {L"a,b", false},             {L"a=b", false},
-        {L"a\"b", false},            {L"{a", false},              {L"a}", false},
-        {L"a\nb", false},            {L"a\x1A", false},           {std::wstring(L"a\0b", 3), false},
+        {L"stamp/tree.png", true},
+        {L"image\\bg006.png", true},
+        {L"", true},
+        {L"野原_01＿.png", true},
+        {L"a?b", true},
+        {L"stamp/my tree.png", false},
+        {L"a\tb", false},
+        {L"a,b", false},
+        {L"a=b", false},
+        {L"a\"b", false},
+        {L"{a", false},
+        {L"a}", false},
+        {L"a\nb", false},
+        {L"a\x1A", false},
+        {std::wstring(L"a\0b", 3), false},
         {L"\u00E9t\u00E9.png", false},  // no CP932 form
         {L"\U0001F600.png", false},
     };

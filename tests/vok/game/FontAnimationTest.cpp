@@ -84,8 +84,22 @@ TEST_F(FontAnimationTest, LayoutsPlaceEachCharacterAtItsOffset) {
          20.0f,
          1.0f,
          0,
-         {{0, 0}, {20, 0}, {0, 20}, {20, 20}, {0, 40}, {20, 40}, {0, 60}, {20, 60},
-          {0, 80}, {20, 80}, {0, 100}, {20, 100}, {0, 120}, {20, 120}, {0, 140}, {20, 140}}},
+         {{0, 0},
+          {20, 0},
+          {0, 20},
+          {20, 20},
+          {0, 40},
+          {20, 40},
+          {0, 60},
+          {20, 60},
+          {0, 80},
+          {20, 80},
+          {0, 100},
+          {20, 100},
+          {0, 120},
+          {20, 120},
+          {0, 140},
+          {20, 140}}},
         {"grid: p0 0 is one row", 2, L"あいう", 0.0f, 0.0f, 20.0f, 1.0f, 0, {{0, 0}, {20, 0}, {40, 0}}},
         {"grid: the pitch times the scale", 2, L"あいう", 0.0f, 0.0f, 20.0f, 1.5f, 0, {{0, 0}, {30, 0}, {60, 0}}},
         {"grid: a negative pitch with its margin",
@@ -97,23 +111,80 @@ TEST_F(FontAnimationTest, LayoutsPlaceEachCharacterAtItsOffset) {
          1.0f,
          0,
          {{-20, -20}, {-40, -20}, {-20, -40}, {-40, -40}}},
-        {"pyramid of 5, p0 15: step 27", 3, L"あいうえお", 15.0f, 0.0f, 0.0f, 1.0f, 0,
+        {"pyramid of 5, p0 15: step 27",
+         3,
+         L"あいうえお",
+         15.0f,
+         0.0f,
+         0.0f,
+         1.0f,
+         0,
          {{0, 0}, {-27, 27}, {0, 27}, {27, 27}, {-54, 54}}},
-        {"pyramid: the step from the first width only", 3, L"aあい", 0.0f, 0.0f, 0.0f, 1.0f, 0,
+        {"pyramid: the step from the first width only",
+         3,
+         L"aあい",
+         0.0f,
+         0.0f,
+         0.0f,
+         1.0f,
+         0,
          {{0, 0}, {-6, 6}, {0, 6}}},
         {"circle of 4, radius 60", 4, L"あいうえ", 0.0f, 0.0f, 0.0f, 1.0f, 0, {{0, 60}, {60, 0}, {0, -60}, {-60, 0}}},
-        {"circle of 8", 4, L"あいうえおかきく", 0.0f, 0.0f, 0.0f, 1.0f, 0,
+        {"circle of 8",
+         4,
+         L"あいうえおかきく",
+         0.0f,
+         0.0f,
+         0.0f,
+         1.0f,
+         0,
          {{0, 60}, {42, 42}, {60, 0}, {42, -42}, {0, -60}, {-42, -42}, {-60, 0}, {-42, 42}}},
-        {"square of 8: step 14, side 28", 5, L"あいうえおかきく", 0.0f, 0.0f, 0.0f, 1.0f, 0,
+        {"square of 8: step 14, side 28",
+         5,
+         L"あいうえおかきく",
+         0.0f,
+         0.0f,
+         0.0f,
+         1.0f,
+         0,
          {{0, 0}, {14, 0}, {28, 0}, {28, 14}, {28, 28}, {14, 28}, {0, 28}, {0, 14}}},
-        {"square of 9: the ninth above the corner", 5, L"あいうえおかきくけ", 0.0f, 0.0f, 0.0f, 1.0f, 0,
+        {"square of 9: the ninth above the corner",
+         5,
+         L"あいうえおかきくけ",
+         0.0f,
+         0.0f,
+         0.0f,
+         1.0f,
+         0,
          {{0, 0}, {14, 0}, {28, 0}, {28, 14}, {28, 28}, {14, 28}, {0, 28}, {0, 14}, {0, -14}}},
         {"square of 3 stacks upward", 5, L"あいう", 0.0f, 0.0f, 0.0f, 1.0f, 0, {{0, -14}, {0, -28}, {0, -42}}},
-        {"square: the width includes the spacing", 5, L"あいうえ", 0.0f, 0.0f, 0.0f, 1.0f, 4,
+        {"square: the width includes the spacing",
+         5,
+         L"あいうえ",
+         0.0f,
+         0.0f,
+         0.0f,
+         1.0f,
+         4,
          {{0, 0}, {18, 0}, {18, 18}, {0, 18}}},
         {"triangle of 16", 6, L"あいうえおかきくけこさしすせそた", 0.0f, 0.0f, 0.0f, 1.0f, 0,
-         Steps({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {2, 3}, {1, 3}, {0, 3}, {-1, 3},
-                {-2, 3}, {-3, 3}, {-4, 3}, {-5, 3}, {-4, 2}, {-3, 1}, {-2, 0}, {-1, -1}}, 14)},
+         Steps({{0, 0},
+                {1, 1},
+                {2, 2},
+                {3, 3},
+                {2, 3},
+                {1, 3},
+                {0, 3},
+                {-1, 3},
+                {-2, 3},
+                {-3, 3},
+                {-4, 3},
+                {-5, 3},
+                {-4, 2},
+                {-3, 1},
+                {-2, 0},
+                {-1, -1}},
+               14)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +222,8 @@ TEST_F(FontAnimationTest, OtherTypesHoldTheUnchangedPrototypeAndEmptyTextsGiveNo
     }
     // Not even a bad font type matters there: nothing is measured.
     EXPECT_EQ(FontAnimation(Prototype(1, 0, 0), {0, 9, L"あ"}).m_arrGene.size(), 1u);
-    for (int type : {1, 2, 4}) EXPECT_TRUE(FontAnimation(Prototype(1, 0, 20), {type, 0, L""}).m_arrGene.empty()) << type;
+    for (int type : {1, 2, 4})
+        EXPECT_TRUE(FontAnimation(Prototype(1, 0, 20), {type, 0, L""}).m_arrGene.empty()) << type;
 }
 
 TEST_F(FontAnimationTest, GlyphsComeFromTheFontTypesPages) {
@@ -160,11 +232,8 @@ TEST_F(FontAnimationTest, GlyphsComeFromTheFontTypesPages) {
         wchar_t ch;
         int texIdx, x, y, w, h;
     } const cases[] = {
-        {0, L'A', 901, 225, 0, 6, 12},
-        {0, L'あ', 901, 273, 91, 12, 12},
-        {1, L'あ', 906, 276, 198, 22, 21},
-        {2, L'あ', 914, 250, 250, 24, 24},
-        {3, L'A', 923, 0, 0, 16, 24},  // no glyph in type 3: the one of U+3000
+        {0, L'A', 901, 225, 0, 6, 12},     {0, L'あ', 901, 273, 91, 12, 12}, {1, L'あ', 906, 276, 198, 22, 21},
+        {2, L'あ', 914, 250, 250, 24, 24}, {3, L'A', 923, 0, 0, 16, 24},  // no glyph in type 3: the one of U+3000
     };
     for (const auto& c : cases) {
         GeneDrawInfo d;
@@ -220,10 +289,10 @@ TEST_F(FontAnimationTest, BackGroundDropsAnimationsInTheUpdateTheirLastElementEx
     BackGround& bg = BackGround::Get();
     BackGround::Create();  // nothing: the instance stays
     EXPECT_EQ(&BackGround::Get(), &bg);
-    bg.Add(Living(2), {1, 0, L"ab"});       // two elements, both gone after update 3
-    bg.Add(Living(2), {0, 0, L"x"});        // the prototype itself
+    bg.Add(Living(2), {1, 0, L"ab"});  // two elements, both gone after update 3
+    bg.Add(Living(2), {0, 0, L"x"});   // the prototype itself
     bg.Add(Living(3), {1, 0, L"abc"});
-    bg.Add(Living(1, 1), {1, 0, L"a"});     // kept: stays
+    bg.Add(Living(1, 1), {1, 0, L"a"});  // kept: stays
     ASSERT_EQ(bg.m_arrFontAnimation.size(), 4u);
     EXPECT_EQ(bg.m_arrFontAnimation[0].m_arrGene.size(), 2u);
     bg.Update();

@@ -25,8 +25,8 @@ struct WindowWorld {
         world.MakeTexture(Vok::Icon::TEXTURE_IDX, 64, 64, [](int, int) { return kFrame; });
         // The text's font type 1, from the data set's pages.
         for (size_t p = 0; p < Vok::GetFontTable(1).pages.size(); ++p) {
-            std::wstring path = Platform::Utf8ToWide(HOROMEKI_DATASET_DIR) + L"/" +
-                                Vok::FontPageFileName(1, static_cast<int>(p));
+            std::wstring path =
+                Platform::Utf8ToWide(HOROMEKI_DATASET_DIR) + L"/" + Vok::FontPageFileName(1, static_cast<int>(p));
             for (wchar_t& c : path)
                 if (c == L'\\') c = L'/';
             Vok::TextureManager::Get().AddTexture(path, Vok::FontPageTextureBase[1] + static_cast<int>(p));
@@ -68,7 +68,8 @@ TEST(MessageWindowDraw, TypesTheWorkedCaseInItsFrames) {
     struct Cell {
         int typedAt, x, y, w;
     };
-    const Cell cells[] = {{21, 100, 380, GlyphW(L'A')}, {24, 100 + GlyphW(L'A'), 380, GlyphW(L'B')},
+    const Cell cells[] = {{21, 100, 380, GlyphW(L'A')},
+                          {24, 100 + GlyphW(L'A'), 380, GlyphW(L'B')},
                           {30, 100, 380 + lh + 4, GlyphW(L'C')}};
     const int typedAt[] = {21, 24, 27, 30};
     for (int update = 1; update <= 40; ++update) {

@@ -124,8 +124,8 @@ TEST(SampleGameData, ScriptsReadAndNameWhatExists) {
         }
     }
     // Between them the events use every one of the stage's fifteen commands.
-    for (const char* c : {"index", "input", "camera", "sound", "caption", "actor", "field", "makeeventindex",
-                          "window", "message", "refresh", "scroll", "action", "select", "stage"})
+    for (const char* c : {"index", "input", "camera", "sound", "caption", "actor", "field", "makeeventindex", "window",
+                          "message", "refresh", "scroll", "action", "select", "stage"})
         EXPECT_TRUE(commands.count(c)) << c;
 
     // Each script reads as the program reads it (CP932 from the data set), labels scanned.

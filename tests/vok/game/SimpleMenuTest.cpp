@@ -54,7 +54,8 @@ protected:
         ASSERT_EQ(audio.InitOffline(44100), 1);
         for (int id : {8, 9}) {
             const std::string name = "se" + std::to_string(id) + ".wav";
-            TestSupport::WriteFile(name, SoundMaker::Wave16(std::vector<int16_t>(2000, static_cast<int16_t>(id)), 1, 44100));
+            TestSupport::WriteFile(name,
+                                   SoundMaker::Wave16(std::vector<int16_t>(2000, static_cast<int16_t>(id)), 1, 44100));
             ASSERT_TRUE(audio.Load(std::wstring(name.begin(), name.end()), id));
         }
         g_pAudio = &audio;
@@ -98,8 +99,8 @@ protected:
     }
     void LoadFontAndFrame() {
         for (size_t p = 0; p < Vok::GetFontTable(0).pages.size(); ++p) {
-            std::wstring path = Platform::Utf8ToWide(HOROMEKI_DATASET_DIR) + L"/" +
-                                Vok::FontPageFileName(0, static_cast<int>(p));
+            std::wstring path =
+                Platform::Utf8ToWide(HOROMEKI_DATASET_DIR) + L"/" + Vok::FontPageFileName(0, static_cast<int>(p));
             for (wchar_t& c : path)
                 if (c == L'\\') c = L'/';
             Vok::TextureManager::Get().AddTexture(path, Vok::FontPageTextureBase[0] + static_cast<int>(p));
@@ -114,7 +115,9 @@ protected:
                 if (j >= 0 && j < 480 && i >= 0 && i < 640 && kind(DrawWorld::At(px, i, j))) ++n;
         return n;
     }
-    std::vector<uint32_t> Draw(SimpleMenu& menu) { return world.Frame([&] { menu.Draw(); }, kClearColor); }
+    std::vector<uint32_t> Draw(SimpleMenu& menu) {
+        return world.Frame([&] { menu.Draw(); }, kClearColor);
+    }
 
     DrawWorld world;
     DirectAudio audio;
@@ -136,7 +139,8 @@ TEST_F(SimpleMenuTest, ConstructionSizesTheGridFromTheFont) {
     EXPECT_EQ(menu.m_MinX + menu.m_MinY + menu.m_MinWidth + menu.m_MinHeight, 0);
     const Vok::Icon& icon = *menu.m_pIcon;
     EXPECT_EQ(icon.GetState(), Vok::ICON_STATE_HIDE);
-    EXPECT_EQ(std::vector<int>({icon.GetX(), icon.GetY(), icon.GetW(), icon.GetH()}), std::vector<int>({100, 50, 102, 86}));
+    EXPECT_EQ(std::vector<int>({icon.GetX(), icon.GetY(), icon.GetW(), icon.GetH()}),
+              std::vector<int>({100, 50, 102, 86}));
     EXPECT_EQ(std::vector<int>({icon.GetPartX(), icon.GetPartY(), icon.GetPartW(), icon.GetPartH()}),
               std::vector<int>({32, 32, 32, 32}));
 
@@ -348,7 +352,7 @@ TEST_F(SimpleMenuTest, DrawShowsTheItemsWithTheOneUnderTheMouseInWhite) {
     EXPECT_EQ(Count(px, 110, 82, 72, 12, text), 0);
     EXPECT_GT(Count(px, 110, 104, 72, 12, text), 0);
     EXPECT_EQ(Count(px, 0, 0, 640, 480, IsInk), Count(px, 110, 60, 72, 12, IsInk) + Count(px, 110, 82, 72, 12, IsInk) +
-                                                 Count(px, 110, 104, 72, 12, IsInk));
+                                                    Count(px, 110, 104, 72, 12, IsInk));
 
     // Minimised, the mouse over the rectangle: the label "＿最大化" in white at (305, 305), whatever
     // item 0 says, and nothing else; the same pixels as an item that reads so.

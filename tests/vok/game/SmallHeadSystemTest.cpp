@@ -50,16 +50,21 @@ TEST_F(ListFixture, AddShDataMergesByNameLevelAndAge) {
     const Case table[] = {
         {"levels first, one call in input order", {Entries({{1, L"A"}, {2, L"B"}, {1, L"D"}})}, "B2 A1 D1"},
         {"a full list gives its last entry to an equal level",
-         {Entries({{1, L"A"}, {2, L"B"}, {1, L"D"}}), Entries({{1, L"F"}})}, "B2 F1 A1"},
+         {Entries({{1, L"A"}, {2, L"B"}, {1, L"D"}}), Entries({{1, L"F"}})},
+         "B2 F1 A1"},
         {"and keeps it against a lower level",
-         {Entries({{1, L"A"}, {2, L"B"}, {1, L"D"}}), Entries({{0, L"G"}})}, "B2 A1 D1"},
+         {Entries({{1, L"A"}, {2, L"B"}, {1, L"D"}}), Entries({{0, L"G"}})},
+         "B2 A1 D1"},
         {"a name added again replaces its entry, newer first in its level",
-         {Entries({{1, L"A"}, {2, L"B"}, {1, L"D"}}), Entries({{2, L"A"}})}, "A2 B2 D1"},
+         {Entries({{1, L"A"}, {2, L"B"}, {1, L"D"}}), Entries({{2, L"A"}})},
+         "A2 B2 D1"},
         {"a later call comes first within a level", {Entries({{1, L"A"}}), Entries({{1, L"B"}})}, "B1 A1"},
         {"at most three inserted per call", {Entries({{0, L"A"}, {0, L"B"}, {0, L"C"}, {0, L"D"}})}, "A0 B0 C0"},
         {"dropped entries do not count toward the three",
-         {Entries({{2, L"A"}, {2, L"B"}, {2, L"C"}}), Entries({{1, L"X"}, {0, L"Y"}, {2, L"Z"}})}, "Z2 A2 B2"},
-        {"a higher level evicts the lowest", {Entries({{0, L"A"}, {0, L"B"}, {0, L"C"}}), Entries({{2, L"D"}})},
+         {Entries({{2, L"A"}, {2, L"B"}, {2, L"C"}}), Entries({{1, L"X"}, {0, L"Y"}, {2, L"Z"}})},
+         "Z2 A2 B2"},
+        {"a higher level evicts the lowest",
+         {Entries({{0, L"A"}, {0, L"B"}, {0, L"C"}}), Entries({{2, L"D"}})},
          "D2 A0 B0"},
         {"the same name twice in one call", {Entries({{1, L"A"}, {1, L"A"}})}, "A1"},
         {"nothing added", {Entries({})}, ""},
@@ -85,10 +90,10 @@ TEST(CursorStep, ClampsWrapsAndScrolls) {
         // The window scrolls round the ring.
         {{0, 0, 5, 3}, -1, 4, 0, true},
         {{0, 2, 5, 3}, +1, 1, 2, true},
-        {{0, 0, 5, 3}, +7, 2, 2, true},   // the step is taken as 4
-        {{0, 2, 5, 3}, -9, 3, 0, true},   // -4: top 0 + (2 - 4) = -2, then 5 - 2
-        {{1, 0, 5, 3}, -4, 2, 0, true},   // top -3 becomes 5 - (3 mod 5)
-        {{4, 2, 5, 3}, +1, 0, 2, true},   // top 5 wraps to 0
+        {{0, 0, 5, 3}, +7, 2, 2, true},  // the step is taken as 4
+        {{0, 2, 5, 3}, -9, 3, 0, true},  // -4: top 0 + (2 - 4) = -2, then 5 - 2
+        {{1, 0, 5, 3}, -4, 2, 0, true},  // top -3 becomes 5 - (3 mod 5)
+        {{4, 2, 5, 3}, +1, 0, 2, true},  // top 5 wraps to 0
         {{0, 1, 5, 3}, +1, 0, 2, true},
         // The whole list fits: the cursor wraps inside the window.
         {{0, 2, 3, 3}, +1, 0, 0, true},
@@ -195,7 +200,8 @@ TEST_F(ListFixture, DrawsRowsInLevelColoursAndTheCursorOutline) {
         // Inactive: the cursor row (0) has no outline, the others one in brown.
         EXPECT_EQ(DrawWorld::At(px, 560, y - 1), i == 0 ? kBack : 0xFF554433u) << "row " << i;
     }
-    EXPECT_EQ(DrawWorld::BoundsOf(px, [&](uint32_t p) { return p != kBack; }), (DrawWorld::Box{500, 60, 120, 106 - 60}));
+    EXPECT_EQ(DrawWorld::BoundsOf(px, [&](uint32_t p) { return p != kBack; }),
+              (DrawWorld::Box{500, 60, 120, 106 - 60}));
     // The names in black, 14 pixels into the row.
     EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p == 0xFF000000u; }).x, 514);
 

@@ -100,7 +100,10 @@ constexpr Vok::EventFunc kStage = &Stage::CallbackEvent_Stage;
 const Statement kMakeCamera = {kCamera, {{L"index", L"0"}}};
 // Actor 1 at tile (5, 5) facing south.
 const Statement kHero = {kActor,
-                         {{L"index", L"1"}, {L"fieldTextureName", L"hero.png"}, {L"fieldX", L"5"}, {L"fieldY", L"5"},
+                         {{L"index", L"1"},
+                          {L"fieldTextureName", L"hero.png"},
+                          {L"fieldX", L"5"},
+                          {L"fieldY", L"5"},
                           {L"fieldDirection", L"south"}}};
 
 const char* Fatal(const char* handler, const char* expression) {
@@ -111,20 +114,13 @@ const char* Fatal(const char* handler, const char* expression) {
 
 TEST_F(StageCommand, EveryCommandChecksThatItsListsAgreeAndIsBoundUnderItsName) {
     const std::pair<const wchar_t*, const char*> commands[] = {
-        {L"index", "CallbackEvent_Index"},
-        {L"input", "CallbackEvent_Input"},
-        {L"camera", "CallbackEvent_Camera"},
-        {L"sound", "CallbackEvent_Sound"},
-        {L"caption", "CallbackEvent_Caption"},
-        {L"actor", "CallbackEvent_Actor"},
-        {L"field", "CallbackEvent_Field"},
-        {L"makeeventindex", "CallbackEvent_MakeEvent_Index"},
-        {L"window", "CallbackEvent_Window"},
-        {L"message", "CallbackEvent_Message"},
-        {L"refresh", "CallbackEvent_Refresh"},
-        {L"scroll", "CallbackEvent_Scroll"},
-        {L"action", "CallbackEvent_Action"},
-        {L"select", "CallbackEvent_Select"},
+        {L"index", "CallbackEvent_Index"},     {L"input", "CallbackEvent_Input"},
+        {L"camera", "CallbackEvent_Camera"},   {L"sound", "CallbackEvent_Sound"},
+        {L"caption", "CallbackEvent_Caption"}, {L"actor", "CallbackEvent_Actor"},
+        {L"field", "CallbackEvent_Field"},     {L"makeeventindex", "CallbackEvent_MakeEvent_Index"},
+        {L"window", "CallbackEvent_Window"},   {L"message", "CallbackEvent_Message"},
+        {L"refresh", "CallbackEvent_Refresh"}, {L"scroll", "CallbackEvent_Scroll"},
+        {L"action", "CallbackEvent_Action"},   {L"select", "CallbackEvent_Select"},
         {L"stage", "CallbackEvent_Stage"},
     };
     Start("empty");
@@ -138,7 +134,9 @@ TEST_F(StageCommand, EveryCommandChecksThatItsListsAgreeAndIsBoundUnderItsName) 
 
 TEST_F(StageCommand, Camera) {
     RunCases({
-        {"a first statement of px alone", {{kCamera, {{L"px", L"10"}}}}, nullptr,
+        {"a first statement of px alone",
+         {{kCamera, {{L"px", L"10"}}}},
+         nullptr,
          Fatal("CallbackEvent_Camera", "m_pCallbackTarget->m_pCamera")},
         {"index, then px 10 in one statement",
          {{kCamera, {{L"index", L"0"}, {L"px", L"10"}}}},
@@ -160,10 +158,12 @@ TEST_F(StageCommand, Camera) {
              EXPECT_EQ(s.GetCamera()->GetViewWidth(), 640);
              EXPECT_EQ(s.GetCamera()->GetViewHeight(), 480);
          }},
-        {"a number that is none reads -1", {kMakeCamera, {kCamera, {{L"px", L"left"}}}},
+        {"a number that is none reads -1",
+         {kMakeCamera, {kCamera, {{L"px", L"left"}}}},
          [](Stage& s) { EXPECT_EQ(s.GetCamera()->GetX(), -1); }},
         {"mf 30 replaces the moves by one starting at 0 from (0, 0); mf 0 keeps them",
-         {kMakeCamera, {kCamera, {{L"mx", L"10"}, {L"mf", L"20"}}},
+         {kMakeCamera,
+          {kCamera, {{L"mx", L"10"}, {L"mf", L"20"}}},
           {kCamera, {{L"mx", L"5"}, {L"my", L"7"}, {L"me", L"12"}, {L"mf", L"30"}}},
           {kCamera, {{L"mx", L"9"}, {L"mf", L"0"}}}},
          [](Stage& s) {
@@ -180,9 +180,12 @@ TEST_F(StageCommand, Camera) {
         {"mc empties the moves at once",
          {kMakeCamera, {kCamera, {{L"mx", L"10"}, {L"mf", L"20"}}}, {kCamera, {{L"mc", L"1"}}}},
          [](Stage& s) { EXPECT_TRUE(s.GetCamera()->GetMoves().empty()); }},
-        {"state play sets the play flag", {kMakeCamera, {kCamera, {{L"state", L"play"}}}},
+        {"state play sets the play flag",
+         {kMakeCamera, {kCamera, {{L"state", L"play"}}}},
          [](Stage& s) { EXPECT_TRUE(s.GetCamera()->IsPlay()); }},
-        {"a state other than play", {kMakeCamera, {kCamera, {{L"state", L"stop"}}}}, nullptr,
+        {"a state other than play",
+         {kMakeCamera, {kCamera, {{L"state", L"stop"}}}},
+         nullptr,
          Fatal("CallbackEvent_Camera", "0")},
         // The easing has the kinds 0 to 12: 13 is refused here, not when the camera plays it.
         {"easing kind 13", {kMakeCamera, {kCamera, {{L"me", L"13"}}}}, nullptr, "mes=value<=sentryEnum\n"},
@@ -249,15 +252,17 @@ TEST_F(StageCommand, Actor) {
          }},
         {"index 2 with three window images: slots 105 to 107, the sprite in 92",
          {{kActor,
-           {{L"index", L"2"}, {L"mesWindowTextureNum", L"3"}, {L"mesWindowTextureName", L"face"},
+           {{L"index", L"2"},
+            {L"mesWindowTextureNum", L"3"},
+            {L"mesWindowTextureName", L"face"},
             {L"fieldTextureName", L"hero.png"}}}},
          [](Stage&) {
              for (int slot : {105, 106, 107, 92}) EXPECT_NE(TextureManager::Get().GetTexture(slot), nullptr) << slot;
              EXPECT_EQ(TextureManager::Get().GetTexture(108), nullptr);
          }},
         {"index 0 loads nothing, keeps its record and draws from slot 90",
-         {{kActor, {{L"fieldTextureName", L"hero.png"}, {L"mesWindowTextureNum", L"1"},
-                    {L"mesWindowTextureName", L"face"}}}},
+         {{kActor,
+           {{L"fieldTextureName", L"hero.png"}, {L"mesWindowTextureNum", L"1"}, {L"mesWindowTextureName", L"face"}}}},
          [](Stage& s) {
              EXPECT_EQ(s.GetActorData().size(), 1u);
              EXPECT_EQ(TextureManager::Get().GetTexture(90), nullptr);
@@ -265,7 +270,8 @@ TEST_F(StageCommand, Actor) {
              ASSERT_EQ(s.GetActors().size(), 1u);
              EXPECT_EQ(s.GetActors()[0]->GetAnimation()->GetDrawInfo().texIdx, 90);
          }},
-        {"no start tile: at (-32, -32), facing as made", {{kActor, {{L"index", L"1"}, {L"fieldTextureName", L"hero.png"}}}},
+        {"no start tile: at (-32, -32), facing as made",
+         {{kActor, {{L"index", L"1"}, {L"fieldTextureName", L"hero.png"}}}},
          [](Stage& s) {
              EXPECT_EQ(s.GetActors()[0]->GetAnimation()->GetDrawInfo().x, -32);
              EXPECT_EQ(s.GetActors()[0]->GetAnimation()->GetDrawInfo().y, -32);
@@ -273,8 +279,11 @@ TEST_F(StageCommand, Actor) {
          }},
         // A speaker of the message window only: its record, no character, no party member.
         {"an actor with a portrait but no sprite",
-         {{kActor, {{L"index", L"4"}, {L"name", L"voice"}, {L"mesWindowTextureNum", L"1"},
-                    {L"mesWindowTextureName", L"face"}}}},
+         {{kActor,
+           {{L"index", L"4"},
+            {L"name", L"voice"},
+            {L"mesWindowTextureNum", L"1"},
+            {L"mesWindowTextureName", L"face"}}}},
          [](Stage& s) {
              EXPECT_EQ(s.GetActorData().size(), 1u);
              EXPECT_EQ(s.GetActorData()[0].name, L"voice");
@@ -282,13 +291,20 @@ TEST_F(StageCommand, Actor) {
              EXPECT_EQ(s.GetParty()->GetMemberNum(), 0);
              EXPECT_NE(TextureManager::Get().GetTexture(113), nullptr);
          }},
-        {"three actors fill the party", {kHero, kHero, kHero},
+        {"three actors fill the party",
+         {kHero, kHero, kHero},
          [](Stage& s) { EXPECT_EQ(s.GetParty()->GetMemberNum(), 3); }},
-        {"a fourth actor", {kHero, kHero, kHero, {kActor, {{L"fieldTextureName", L"hero.png"}}}}, nullptr,
+        {"a fourth actor",
+         {kHero, kHero, kHero, {kActor, {{L"fieldTextureName", L"hero.png"}}}},
+         nullptr,
          "Func=Vok::Party::AddMember\nmes=i!=m_aPartyMember.GetSize\\(\\)\n"},
-        {"five window images", {{kActor, {{L"mesWindowTextureNum", L"5"}}}}, nullptr,
+        {"five window images",
+         {{kActor, {{L"mesWindowTextureNum", L"5"}}}},
+         nullptr,
          Fatal("CallbackEvent_Actor", "data.mesWindowTextureNum>=0 && data.mesWindowTextureNum<5")},
-        {"a direction that is no direction", {{kActor, {{L"fieldDirection", L"up"}}}}, nullptr,
+        {"a direction that is no direction",
+         {{kActor, {{L"fieldDirection", L"up"}}}},
+         nullptr,
          Fatal("CallbackEvent_Actor", "0")},
         {"an unknown key", {{kActor, {{L"Index", L"1"}}}}, nullptr, Fatal("CallbackEvent_Actor", "0")},
     });
@@ -297,7 +313,8 @@ TEST_F(StageCommand, Actor) {
 TEST_F(StageCommand, Action) {
     auto hero = [](Stage& s) { return s.GetActors()[0]; };
     RunCases({
-        {"direction turns the actor", {kHero, {kAction, {{L"actorIndex", L"1"}, {L"direction", L"north"}}}},
+        {"direction turns the actor",
+         {kHero, {kAction, {{L"actorIndex", L"1"}, {L"direction", L"north"}}}},
          [=](Stage& s) { EXPECT_EQ(hero(s)->GetDirection(), Vok::CHARACTER_DIRECTION_NORTH); }},
         // A failed read addresses no actor, not actor 1.
         {"an actor index that is no number",
@@ -306,7 +323,8 @@ TEST_F(StageCommand, Action) {
              EXPECT_EQ(hero(s)->GetDirection(), Vok::CHARACTER_DIRECTION_SOUTH);
              EXPECT_EQ(hero(s)->GetMoveFrame(), 0);
          }},
-        {"actorIndex 0 or absent does nothing", {kHero, {kAction, {{L"direction", L"north"}, {L"offsetX", L"1"}}}},
+        {"actorIndex 0 or absent does nothing",
+         {kHero, {kAction, {{L"direction", L"north"}, {L"offsetX", L"1"}}}},
          [=](Stage& s) { EXPECT_EQ(hero(s)->GetMoveFrame(), 0); }},
         {"an offset wins over a position: one tile east",
          {kHero, {kAction, {{L"actorIndex", L"1"}, {L"offsetX", L"1"}, {L"positionX", L"5"}}}},
@@ -323,13 +341,18 @@ TEST_F(StageCommand, Action) {
         {"position (0, 0) moves nothing",
          {kHero, {kAction, {{L"actorIndex", L"1"}, {L"positionX", L"0"}, {L"positionY", L"0"}}}},
          [=](Stage& s) { EXPECT_EQ(hero(s)->GetMoveFrame(), 0); }},
-        {"every character of the index acts", {kHero, kHero, {kAction, {{L"actorIndex", L"1"}, {L"offsetY", L"-1"}}}},
+        {"every character of the index acts",
+         {kHero, kHero, {kAction, {{L"actorIndex", L"1"}, {L"offsetY", L"-1"}}}},
          [](Stage& s) {
              for (Vok::Character* c : s.GetActors()) EXPECT_EQ(c->GetDirection(), Vok::CHARACTER_DIRECTION_NORTH);
          }},
-        {"a direction that is no direction", {kHero, {kAction, {{L"actorIndex", L"1"}, {L"direction", L"up"}}}}, nullptr,
+        {"a direction that is no direction",
+         {kHero, {kAction, {{L"actorIndex", L"1"}, {L"direction", L"up"}}}},
+         nullptr,
          Fatal("CallbackEvent_Action", "0")},
-        {"an unknown key", {kHero, {kAction, {{L"actorIndex", L"1"}, {L"speed", L"2"}}}}, nullptr,
+        {"an unknown key",
+         {kHero, {kAction, {{L"actorIndex", L"1"}, {L"speed", L"2"}}}},
+         nullptr,
          Fatal("CallbackEvent_Action", "0")},
     });
 }
@@ -339,7 +362,8 @@ TEST_F(StageCommand, Window) {
     const Statement actor7a = {kActor, {{L"index", L"7"}, {L"name", L"first"}}};
     const Statement actor7b = {kActor, {{L"index", L"7"}, {L"name", L"second"}}};
     RunCases({
-        {"row alone changes nothing", {{kWindow, {{L"row", L"3"}}}},
+        {"row alone changes nothing",
+         {{kWindow, {{L"row", L"3"}}}},
          [=](Stage& s) {
              EXPECT_EQ(wnd(s)->GetRow(), 0);
              EXPECT_EQ(wnd(s)->GetFontType(), 1);
@@ -352,15 +376,18 @@ TEST_F(StageCommand, Window) {
              EXPECT_EQ(wnd(s)->GetFontType(), 1);
              EXPECT_EQ(wnd(s)->GetIcon()->GetX(), 96);  // 616 - (16 x 26 + 104)
          }},
-        {"row, column and font together", {{kWindow, {{L"font", L"0"}, {L"row", L"2"}, {L"column", L"4"}}}},
+        {"row, column and font together",
+         {{kWindow, {{L"font", L"0"}, {L"row", L"2"}, {L"column", L"4"}}}},
          [=](Stage& s) {
              EXPECT_EQ(wnd(s)->GetFontType(), 0);
              EXPECT_EQ(wnd(s)->GetRow(), 2);
              EXPECT_EQ(wnd(s)->GetColumn(), 4);
          }},
-        {"an actor index without a record keeps the window's actor", {actor7a, {kWindow, {{L"actorIndex", L"8"}}}},
+        {"an actor index without a record keeps the window's actor",
+         {actor7a, {kWindow, {{L"actorIndex", L"8"}}}},
          [=](Stage& s) { EXPECT_EQ(wnd(s)->GetActorInfo().index, 0); }},
-        {"of two records of the index the first is copied", {actor7a, actor7b, {kWindow, {{L"actorIndex", L"7"}}}},
+        {"of two records of the index the first is copied",
+         {actor7a, actor7b, {kWindow, {{L"actorIndex", L"7"}}}},
          [=](Stage& s) {
              EXPECT_EQ(wnd(s)->GetActorInfo().index, 7);
              EXPECT_EQ(wnd(s)->GetActorInfo().name, L"first");
@@ -390,14 +417,16 @@ TEST_F(StageCommand, MessageAndInput) {
              EXPECT_EQ(wait(s), 1);
              EXPECT_TRUE(wnd(s)->IsReady());
          }},
-        {"dw: not held, not ready", {{kMessage, {{L"dw", L"a"}}}},
+        {"dw: not held, not ready",
+         {{kMessage, {{L"dw", L"a"}}}},
          [=](Stage& s) {
              EXPECT_EQ(wait(s), 2);
              EXPECT_FALSE(wnd(s)->IsReady());
          }},
         {"a message key that is none", {{kMessage, {{L"wait", L"a"}}}}, nullptr, Fatal("CallbackEvent_Message", "0")},
         {"input true holds", {{kInput, {{L"", L"true"}}}}, [=](Stage& s) { EXPECT_EQ(wait(s), 1); }},
-        {"input false lets it run", {{kInput, {{L"", L"true"}}}, {kInput, {{L"", L"false"}}}},
+        {"input false lets it run",
+         {{kInput, {{L"", L"true"}}}, {kInput, {{L"", L"false"}}}},
          [=](Stage& s) { EXPECT_EQ(wait(s), 0); }},
         {"input of another word lets it run", {{kInput, {{L"", L"yes"}}}}, [=](Stage& s) { EXPECT_EQ(wait(s), 0); }},
         {"an input key that is none", {{kInput, {{L"hold", L"true"}}}}, nullptr, Fatal("CallbackEvent_Input", "0")},
@@ -407,16 +436,19 @@ TEST_F(StageCommand, MessageAndInput) {
 TEST_F(StageCommand, Select) {
     auto list = [](Stage&) { return Vok::SmallHeadSystem::Get().GetShData(); };
     RunCases({
-        {"a level, a comma and a name", {{kSelect, {{L"add", L"2,森へ"}}}},
+        {"a level, a comma and a name",
+         {{kSelect, {{L"add", L"2,森へ"}}}},
          [=](Stage& s) {
              ASSERT_EQ(list(s).size(), 1u);
              EXPECT_EQ(list(s)[0].level, 2);
              EXPECT_EQ(list(s)[0].GetName(), L"森へ");
              EXPECT_EQ(Vok::SmallHeadSystem::Get().GetScroll()->count, 1);
          }},
-        {"a third piece is ignored and quotes are removed", {{kSelect, {{L"add", L"0,\"a\"b,c"}}}},
+        {"a third piece is ignored and quotes are removed",
+         {{kSelect, {{L"add", L"0,\"a\"b,c"}}}},
          [=](Stage& s) { EXPECT_EQ(list(s)[0].GetName(), L"ab"); }},
-        {"a name of 20 characters keeps 15", {{kSelect, {{L"add", L"0,abcdefghijklmnopqrst"}}}},
+        {"a name of 20 characters keeps 15",
+         {{kSelect, {{L"add", L"0,abcdefghijklmnopqrst"}}}},
          [=](Stage& s) { EXPECT_EQ(list(s)[0].GetName(), L"abcdefghijklmno"); }},
         {"add before clear in one statement keeps the added entry",
          {{kSelect, {{L"add", L"0,old"}}}, {kSelect, {{L"add", L"1,new"}, {L"clear", L"1"}}}},
@@ -446,18 +478,26 @@ TEST_F(StageCommand, CaptionAndStage) {
              EXPECT_EQ(s.GetCaption(1)->GetState(), Vok::ICON_STATE_CLOSED);
              EXPECT_EQ(s.GetCaption(1)->GetText(), L"abc");
          }},
-        {"without a name nothing changes", {{kCaption, {{L"text", L"abc"}, {L"state", L"open"}}}},
+        {"without a name nothing changes",
+         {{kCaption, {{L"text", L"abc"}, {L"state", L"open"}}}},
          [=](Stage& s) {
              EXPECT_EQ(top(s)->GetText(), L"");
              EXPECT_EQ(top(s)->GetState(), Vok::ICON_STATE_HIDE);
          }},
-        {"close", {{kCaption, {{L"name", L"top"}, {L"state", L"close"}}}},
+        {"close",
+         {{kCaption, {{L"name", L"top"}, {L"state", L"close"}}}},
          [=](Stage& s) { EXPECT_EQ(top(s)->GetState(), Vok::ICON_STATE_CLOSE); }},
-        {"a name other than top and bottom", {{kCaption, {{L"name", L"middle"}}}}, nullptr,
+        {"a name other than top and bottom",
+         {{kCaption, {{L"name", L"middle"}}}},
+         nullptr,
          Fatal("CallbackEvent_Caption", "0")},
-        {"a state other than open and close", {{kCaption, {{L"name", L"top"}, {L"state", L"shut"}}}}, nullptr,
+        {"a state other than open and close",
+         {{kCaption, {{L"name", L"top"}, {L"state", L"shut"}}}},
+         nullptr,
          Fatal("CallbackEvent_Caption", "0")},
-        {"an unknown key", {{kCaption, {{L"name", L"top"}, {L"font", L"1"}}}}, nullptr,
+        {"an unknown key",
+         {{kCaption, {{L"name", L"top"}, {L"font", L"1"}}}},
+         nullptr,
          Fatal("CallbackEvent_Caption", "0")},
         {"stage open twice starts the fade again from frame 0",
          {{kStage, {{L"state", L"open"}}}, {kStage, {{L"state", L"open"}}}},
@@ -465,9 +505,12 @@ TEST_F(StageCommand, CaptionAndStage) {
              EXPECT_EQ(s.GetStageEffect()->GetState(), Vok::ICON_STATE_OPEN);
              EXPECT_EQ(s.GetStageEffect()->GetFrameCount(), 0);
          }},
-        {"stage close", {{kStage, {{L"state", L"close"}}}},
+        {"stage close",
+         {{kStage, {{L"state", L"close"}}}},
          [](Stage& s) { EXPECT_EQ(s.GetStageEffect()->GetState(), Vok::ICON_STATE_CLOSE); }},
-        {"a stage state other than open and close", {{kStage, {{L"state", L"black"}}}}, nullptr,
+        {"a stage state other than open and close",
+         {{kStage, {{L"state", L"black"}}}},
+         nullptr,
          Fatal("CallbackEvent_Stage", "0")},
         {"an unknown stage key", {{kStage, {{L"fade", L"open"}}}}, nullptr, Fatal("CallbackEvent_Stage", "0")},
     });
@@ -497,19 +540,25 @@ TEST_F(StageCommand, Sound) {
              Exec({kSound, {{L"stop", L"1"}}});
              EXPECT_FALSE(audio.IsPlaying(0));
          }},
-        {"index -6 reaches the first shared effect", {{kSound, {{L"index", L"-6"}, {L"loadsound", L"tone.wav"}}}},
+        {"index -6 reaches the first shared effect",
+         {{kSound, {{L"index", L"-6"}, {L"loadsound", L"tone.wav"}}}},
          [this](Stage&) { EXPECT_TRUE(audio.IsLoaded(5)); }},
         // A sound that cannot be loaded leaves its id silent, says so in log.txt, and the script
         // goes on.
-        {"a missing file", {{kSound, {{L"index", L"1"}, {L"loadsound", L"missing.wav"}, {L"playse", L"1"}}}},
+        {"a missing file",
+         {{kSound, {{L"index", L"1"}, {L"loadsound", L"missing.wav"}, {L"playse", L"1"}}}},
          [this](Stage&) {
              EXPECT_FALSE(audio.IsLoaded(12));
              const std::string log = TestSupport::ReadFile(world.dir.Path() / "log.txt");
              EXPECT_NE(log.find("missing.wav"), std::string::npos) << log;
          }},
-        {"effect index 6", {{kSound, {{L"index", L"6"}, {L"loadsound", L"tone.wav"}}}}, nullptr,
+        {"effect index 6",
+         {{kSound, {{L"index", L"6"}, {L"loadsound", L"tone.wav"}}}},
+         nullptr,
          "Func=Vok::Audio::Load\nmes=seIdx>=0 && seIdx<=SE_MAX\n"},
-        {"music index 5", {{kSound, {{L"index", L"5"}, {L"loadbgm", L"tone.wav"}}}}, nullptr,
+        {"music index 5",
+         {{kSound, {{L"index", L"5"}, {L"loadbgm", L"tone.wav"}}}},
+         nullptr,
          "Func=Vok::Audio::Load\nmes=bgmIdx>=0 && bgmIdx<BGM_MAX\n"},
         {"an unknown key", {{kSound, {{L"volume", L"3"}}}}, nullptr, Fatal("CallbackEvent_Sound", "0")},
     });

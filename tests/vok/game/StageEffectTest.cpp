@@ -44,8 +44,7 @@ TEST(StageEffectDraw, FadeCurvesReadBackFromTheScreen) {
         fx.SetFrameCount(c.count);
         ExpectCurtain(world.Frame([&] { fx.Draw(); }, kWhite), c.alpha, "open", c.count);
     }
-    const AlphaCase closing[] = {{0, 255}, {1, 250},  {45, 81}, {90, 16},
-                                 {135, 1}, {179, 1}, {180, 0}, {500, 0}};
+    const AlphaCase closing[] = {{0, 255}, {1, 250}, {45, 81}, {90, 16}, {135, 1}, {179, 1}, {180, 0}, {500, 0}};
     for (const auto& c : closing) {
         EXPECT_EQ(StageEffect::CloseAlpha(c.count), c.alpha) << "close t=" << c.count;
         for (auto state : {Vok::ICON_STATE_CLOSE, Vok::ICON_STATE_CLOSED}) {
@@ -82,8 +81,8 @@ TEST(StageEffect, OpensAndClosesInItsFramesWithItsSounds) {
     for (int update = 1; update <= 184; ++update) {
         fx.Proc();
         EXPECT_EQ(sound.Played(), update == 2 ? std::set<int>{9} : std::set<int>{}) << "closing update " << update;
-        const auto expected = update < 182 ? Vok::ICON_STATE_CLOSE
-                                           : (update == 182 ? Vok::ICON_STATE_CLOSED : Vok::ICON_STATE_HIDE);
+        const auto expected =
+            update < 182 ? Vok::ICON_STATE_CLOSE : (update == 182 ? Vok::ICON_STATE_CLOSED : Vok::ICON_STATE_HIDE);
         EXPECT_EQ(fx.GetState(), expected) << update;
     }
     // "open" during closing restarts from transparent.

@@ -21,12 +21,12 @@ namespace {
 
 using StageTest::CellColor;
 using StageTest::StageWorld;
+using TestSupport::DrawWorld;
 using Vok::BUTTON_DOWN;
 using Vok::BUTTON_LEFT;
 using Vok::BUTTON_RIGHT;
 using Vok::BUTTON_UP;
 using Vok::BUTTON_Z;
-using TestSupport::DrawWorld;
 
 // The world statements every test script starts with: a camera of 640 x 480, the field "f" and
 // the leader "hero" (index 1) at the tile.
@@ -58,8 +58,8 @@ TEST_F(StageRun, TheCameraCentresTheLeaderAndStopsAtTheFieldEdges) {
         int cameraX, cameraY;  // left top of the view in field pixels
     } const cases[] = {
         {25, 15, 25 * 32 + 16 - 320, 15 * 32 + 16 - 240},  // the middle: the leader centred
-        {2, 15, 0, 15 * 32 + 16 - 240},                     // near the left edge: x held at 0
-        {49, 29, 1600 - 640, 960 - 480},                    // the far corner
+        {2, 15, 0, 15 * 32 + 16 - 240},                    // near the left edge: x held at 0
+        {49, 29, 1600 - 640, 960 - 480},                   // the far corner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.tileX) + "," + std::to_string(c.tileY));
@@ -213,7 +213,8 @@ TEST_F(StageRun, ZWithoutAnActiveListPlaysTheDecisionSoundAndChangesNothing) {
 TEST_F(StageRun, AnInputHoldOutsideAMessageIsDecidedWithZ) {
     // No message: the window stays hidden; the hold is decided from the list all the same.
     WriteField("f", StageTest::OpenField(20, 15));
-    WriteScript("hold", World(5, 5, "select(\nadd=\"0,only\"\n)\ninput(\n=true\n)\ncaption(\nname=\"top\"\ntext=\"x\"\n)\n"));
+    WriteScript("hold",
+                World(5, 5, "select(\nadd=\"0,only\"\n)\ninput(\n=true\n)\ncaption(\nname=\"top\"\ntext=\"x\"\n)\n"));
     Start("hold");
     Frames(5);
     EXPECT_EQ(stage->GetState(), Vok::Stage::STAGE_STATE_EVENT);
@@ -293,7 +294,6 @@ TEST_F(StageRun, DrawingOrderPutsTheFadeOverEverything) {
     EXPECT_EQ(DrawWorld::At(px, 5 * 32 + 16, 5 * 32 + 16), 0xFF000000u);
 }
 
-
 TEST_F(StageRun, ALeaderWithoutCameraOrFieldEndsInTheFatalReportButNoLeaderIsNoFault) {
     WriteField("f", StageTest::OpenField(20, 15));
     // An actor but no camera: the first camera step stops the program.
@@ -321,7 +321,8 @@ TEST_F(StageRun, TheSampleGamePlaysThroughItsThreeEvents) {
             fs::create_symlink(e.path(), here, ec);
             continue;
         }
-        for (const auto& f : fs::directory_iterator(e.path(), ec)) fs::create_symlink(f.path(), here / f.path().filename(), ec);
+        for (const auto& f : fs::directory_iterator(e.path(), ec))
+            fs::create_symlink(f.path(), here / f.path().filename(), ec);
     }
     Start("opening");
     Vok::SmallHeadSystem& shs = Vok::SmallHeadSystem::Get();

@@ -36,8 +36,8 @@ inline std::string FieldFile(const std::vector<std::string>& rows) {
     std::string s = "local savedata={\r\n\tname=test,\r\n\tHitData={\r\n";
     for (const std::string& row : rows)
         for (char c : row) s += c == '#' ? "\t\t\"0\",\r\n" : "\t\t\"1\",\r\n";
-    s += "\t},\r\n\tsize={\r\n\t\tx=" + std::to_string(rows.front().size()) + ",\r\n\t\ty=" +
-         std::to_string(rows.size()) + ",\r\n\t},\r\n}\r\n";
+    s += "\t},\r\n\tsize={\r\n\t\tx=" + std::to_string(rows.front().size()) +
+         ",\r\n\t\ty=" + std::to_string(rows.size()) + ",\r\n\t},\r\n}\r\n";
     return s;
 }
 
@@ -79,8 +79,9 @@ protected:
 
     void LoadTone(int id) {
         const std::string name = "tone" + std::to_string(id) + ".wav";
-        TestSupport::WriteFile(world.dir.Path() / name,
-                               SoundMaker::Wave16(std::vector<int16_t>(44100, static_cast<int16_t>(1000 + id)), 1, 44100));
+        TestSupport::WriteFile(
+            world.dir.Path() / name,
+            SoundMaker::Wave16(std::vector<int16_t>(44100, static_cast<int16_t>(1000 + id)), 1, 44100));
         ASSERT_TRUE(audio.Load(std::wstring(name.begin(), name.end()), id));
     }
     // Stops every sound, so that the next check sees only what plays after it.

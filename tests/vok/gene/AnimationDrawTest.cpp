@@ -17,7 +17,9 @@ using Vok::GeneDrawInfo;
 constexpr uint32_t kBlack = 0xFF000000u;
 
 // A texel's colour tells where it came from: red = 8 x column, green = 8 x row.
-uint32_t Texel(int x, int y) { return 0xFF000000u | (static_cast<uint32_t>(x * 8) << 16) | (static_cast<uint32_t>(y * 8) << 8); }
+uint32_t Texel(int x, int y) {
+    return 0xFF000000u | (static_cast<uint32_t>(x * 8) << 16) | (static_cast<uint32_t>(y * 8) << 8);
+}
 
 GeneAnimation Sprite(int texIdx, int x, int y, int w, int h, int srcW, int srcH) {
     GeneDrawInfo d;

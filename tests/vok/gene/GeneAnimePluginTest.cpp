@@ -162,9 +162,9 @@ TEST(GeneAnimePluginColor, FlickerAndJitterFollowTheSharedRandomSequence) {
 struct ImageCase {
     const char* name;
     GeneAnimePluginImage plugin;
-    int frames;                  // pattern length
-    std::vector<int> srcXs;      // source x set by each update (10 * frame)
-    int removedAt;               // update that returns false, 0 = none within the list
+    int frames;              // pattern length
+    std::vector<int> srcXs;  // source x set by each update (10 * frame)
+    int removedAt;           // update that returns false, 0 = none within the list
 };
 
 TEST(GeneAnimePluginImage, StepsThroughThePatternAndEndsByMode) {

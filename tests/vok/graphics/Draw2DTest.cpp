@@ -129,10 +129,10 @@ TEST_F(Draw2DQueue, ClipRectCutsSourceByTheScaleRatio) {
         bool visible;
         int ox, oy, ow, oh, osx, osy, osw, osh;
     } cases[] = {
-        {-16, 0, 64, 32, 0, 0, 32, 32, true, 0, 0, 48, 32, 8, 0, 24, 32},      // the left cut
+        {-16, 0, 64, 32, 0, 0, 32, 32, true, 0, 0, 48, 32, 8, 0, 24, 32},        // the left cut
         {600, 470, 64, 20, 0, 0, 64, 40, true, 600, 470, 40, 10, 0, 0, 40, 20},  // right and bottom
-        {-10, -10, 10, 10, 0, 0, 10, 10, false, 0, 0, 0, 0, 0, 0, 0, 0},        // touching the edge
-        {-3, 0, 30, 10, 0, 0, 20, 10, true, 0, 0, 27, 10, 2, 0, 18, 10},        // 3 / 1.5 = 2 source pixels
+        {-10, -10, 10, 10, 0, 0, 10, 10, false, 0, 0, 0, 0, 0, 0, 0, 0},         // touching the edge
+        {-3, 0, 30, 10, 0, 0, 20, 10, true, 0, 0, 27, 10, 2, 0, 18, 10},         // 3 / 1.5 = 2 source pixels
     };
     for (const auto& c : cases) {
         int x = c.x, y = c.y, w = c.w, h = c.h, sx = c.sx, sy = c.sy, sw = c.sw, sh = c.sh;
@@ -277,10 +277,10 @@ TEST_F(Draw2DPixels, FillCoversExactlyItsPixels) {
 TEST_F(Draw2DPixels, TexelsLandOnPixelsMirroredAndTurned) {
     std::unique_ptr<Platform::Texture> tex(Checker(8, 8));
     Draw2D::Begin(tex.get(), 1);
-    Draw2D::BltRect(100, 100, 8, 8, 0, 0, 8, 8);                                // as it is
-    Draw2D::BltRect(200, 100, 8, 8, 8, 0, -8, 8);                               // mirrored
+    Draw2D::BltRect(100, 100, 8, 8, 0, 0, 8, 8);                                    // as it is
+    Draw2D::BltRect(200, 100, 8, 8, 8, 0, -8, 8);                                   // mirrored
     Draw2D::BltRectFlipRotScale(300, 100, 8, 4, 0, 0, 8, 4, 304, 102, 1.5707964f);  // turned a quarter
-    Draw2D::BltRect(400, 100, -8, 8, 0, 0, 8, 8);                               // culled
+    Draw2D::BltRect(400, 100, -8, 8, 0, 0, 8, 8);                                   // culled
     Draw2D::End();
     const auto px = m_Gl.ReadPixels();
     auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * 640 + x]; };
@@ -350,8 +350,8 @@ TEST_F(Draw2DPixels, AlphaBelowEightIsNotDrawnAndOtherAlphaBlends) {
 TEST_F(Draw2DPixels, SourceBeyondTheTextureShowsTheTransparentBorder) {
     std::unique_ptr<Platform::Texture> tex(Checker(8, 8));
     Draw2D::Begin(tex.get(), 1);
-    Draw2D::BltRect(100, 100, 16, 8, 0, 0, 16, 8);    // the right half lies beyond the texture
-    Draw2D::BltRect(100, 200, 8, 8, -4, 0, 8, 8);     // the left half before it
+    Draw2D::BltRect(100, 100, 16, 8, 0, 0, 16, 8);  // the right half lies beyond the texture
+    Draw2D::BltRect(100, 200, 8, 8, -4, 0, 8, 8);   // the left half before it
     Draw2D::End();
     for (int x = 0; x < 16; ++x) {
         EXPECT_EQ(m_Gl.Pixel(100 + x, 103), x < 8 ? CheckerAt(x, 3) : kBack) << x;

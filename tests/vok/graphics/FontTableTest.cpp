@@ -31,11 +31,10 @@ void ExpectCell(int type, wchar_t ch, Rect want) {
 }  // namespace
 
 TEST(FontTable, PagesHoldTheirGlyphCountsAndFitTheirTextures) {
-    const std::vector<std::vector<size_t>> counts = {
-        {774, 1274, 1024, 667},
-        {396, 378, 506, 506, 506, 506, 506, 435},
-        {396, 378, 400, 400, 400, 400, 400, 400, 400, 165},
-        {244}};
+    const std::vector<std::vector<size_t>> counts = {{774, 1274, 1024, 667},
+                                                     {396, 378, 506, 506, 506, 506, 506, 435},
+                                                     {396, 378, 400, 400, 400, 400, 400, 400, 400, 165},
+                                                     {244}};
     for (int t = 0; t < FONT_TYPE_MAX; ++t) {
         const FontTypeTable& table = GetFontTable(t);
         ASSERT_EQ(table.pages.size(), counts[t].size()) << "type " << t;
@@ -61,24 +60,13 @@ TEST(FontTable, GlyphsSitAtTheirPackedRectangles) {
         wchar_t ch;
         Rect r;
     } cases[] = {
-        {0, L' ', {0, 0, 0, 0, 12}},
-        {0, L'!', {0, 1, 0, 6, 12}},
-        {0, L'A', {0, 225, 0, 6, 12}},
-        {0, 0x3000, {0, 77, 26, 12, 12}},
-        {0, L'あ', {0, 273, 91, 12, 12}},
-        {0, L'①', {0, 299, 195, 9, 12}},
+        {0, L' ', {0, 0, 0, 0, 12}},       {0, L'!', {0, 1, 0, 6, 12}},      {0, L'A', {0, 225, 0, 6, 12}},
+        {0, 0x3000, {0, 77, 26, 12, 12}},  {0, L'あ', {0, 273, 91, 12, 12}}, {0, L'①', {0, 299, 195, 9, 12}},
         {0, L'?', {0, 400, 208, 9, 12}},  // the last writer: the unassigned cell 0x877D
-        {0, L'亜', {1, 0, 0, 12, 12}},
-        {0, L'腕', {3, 39, 221, 12, 12}},  // 0x9872, the last level-1 kanji
-        {1, L'あ', {1, 276, 198, 22, 21}},
-        {1, L'A', {0, 385, 0, 11, 21}},
-        {2, L'あ', {1, 250, 250, 24, 24}},
-        {3, 0x3000, {0, 0, 0, 16, 24}},
-        {3, 0xFF0C, {0, 51, 0, 32, 24}},
-        {3, 0xFF21, {0, 438, 0, 16, 24}},
-        {3, 0xFF41, {0, 374, 25, 32, 24}},
-        {3, L'あ', {0, 248, 75, 16, 24}},
-        {3, 0x30F1, {0, 459, 200, 32, 24}},
+        {0, L'亜', {1, 0, 0, 12, 12}},     {0, L'腕', {3, 39, 221, 12, 12}},  // 0x9872, the last level-1 kanji
+        {1, L'あ', {1, 276, 198, 22, 21}}, {1, L'A', {0, 385, 0, 11, 21}},   {2, L'あ', {1, 250, 250, 24, 24}},
+        {3, 0x3000, {0, 0, 0, 16, 24}},    {3, 0xFF0C, {0, 51, 0, 32, 24}},  {3, 0xFF21, {0, 438, 0, 16, 24}},
+        {3, 0xFF41, {0, 374, 25, 32, 24}}, {3, L'あ', {0, 248, 75, 16, 24}}, {3, 0x30F1, {0, 459, 200, 32, 24}},
         {3, 0x30FC, {0, 68, 225, 16, 24}},
     };
     for (const auto& c : cases) ExpectCell(c.type, c.ch, c.r);
@@ -94,7 +82,8 @@ TEST(FontTable, CharactersOutsideTheRepertoireTakeTheMissingGlyph) {
             ExpectCell(t, ch, question);
     }
     // The display font draws its blank U+3000 for anything it lacks.
-    for (wchar_t ch : {wchar_t(L'A'), wchar_t(L' '), wchar_t(0x4E9C), wchar_t(0x1F600)}) ExpectCell(3, ch, {0, 0, 0, 16, 24});
+    for (wchar_t ch : {wchar_t(L'A'), wchar_t(L' '), wchar_t(0x4E9C), wchar_t(0x1F600)})
+        ExpectCell(3, ch, {0, 0, 0, 16, 24});
     EXPECT_EQ(GetFontTable(3).charMap[L'A'].page, FONT_NO_PAGE);
 }
 
@@ -114,7 +103,9 @@ TEST(FontTable, EveryGlyphIsReachedByItsOwnCharacter) {
                 ++missed;
                 if (ch == L'?') ++questionCells;
                 else if (duplicated.count(ch)) duplicatesSeen.insert(ch);
-                else ADD_FAILURE() << "type " << t << " page " << p << " cell " << i << " U+" << std::hex << static_cast<int>(ch);
+                else
+                    ADD_FAILURE() << "type " << t << " page " << p << " cell " << i << " U+" << std::hex
+                                  << static_cast<int>(ch);
             }
         }
         EXPECT_EQ(duplicatesSeen, duplicated) << "type " << t;
@@ -123,8 +114,10 @@ TEST(FontTable, EveryGlyphIsReachedByItsOwnCharacter) {
     }
     // Type 0 takes the special-row copies of the nine symbols, types 1 and 2 the row-2 ones.
     EXPECT_EQ(GetFontTable(0).cellCodes[0][GetFontTable(0).charMap[0x2252].glyph], 0x8790);
-    EXPECT_EQ(GetFontTable(1).cellCodes[GetFontTable(1).charMap[0x2252].page][GetFontTable(1).charMap[0x2252].glyph], 0x81E0);
-    EXPECT_EQ(GetFontTable(2).cellCodes[GetFontTable(2).charMap[0x2252].page][GetFontTable(2).charMap[0x2252].glyph], 0x81E0);
+    EXPECT_EQ(GetFontTable(1).cellCodes[GetFontTable(1).charMap[0x2252].page][GetFontTable(1).charMap[0x2252].glyph],
+              0x81E0);
+    EXPECT_EQ(GetFontTable(2).cellCodes[GetFontTable(2).charMap[0x2252].page][GetFontTable(2).charMap[0x2252].glyph],
+              0x81E0);
 }
 
 TEST(FontTable, DisplayFontMapsOnlyItsOwnCharacters) {

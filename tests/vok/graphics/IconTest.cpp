@@ -116,9 +116,8 @@ TEST(IconDraw, ATitleSplitsTheTopEdge) {
     ASSERT_EQ(t, 24);
     // 200 wide with a 32-wide part: the middle is 168, each side piece (168 - 24) / 2 = 72.
     // The text itself is made invisible here, so the title's background shows.
-    auto px = world.Frame([&] {
-        Icon::DrawWindowFrameWithTitle(L"AB", 100, 50, 200, 100, 32, 32, 32, 32, 0xFFFFFFFFu, 0x00FFFFFFu);
-    });
+    auto px = world.Frame(
+        [&] { Icon::DrawWindowFrameWithTitle(L"AB", 100, 50, 200, 100, 32, 32, 32, 32, 0xFFFFFFFFu, 0x00FFFFFFu); });
     EXPECT_EQ(Vok::ImageFont::GetType(), 2);
     using P = std::pair<int, int>;
     ExpectRegion(px, 100, 50, 16, 16, "top-left", [](int dx, int dy) { return P{dx, dy}; });
@@ -169,12 +168,9 @@ TEST(IconDraw, ShowsAndHidesAtItsFrameCounts) {
     };
     icon.Open();
     // 30 pixels a frame against the width of 100: shown on the fifth Proc.
-    const Step opening[] = {{Vok::ICON_STATE_OPEN, 1, true},
-                            {Vok::ICON_STATE_OPEN, 2, true},
-                            {Vok::ICON_STATE_OPEN, 3, true},
-                            {Vok::ICON_STATE_OPEN, 4, true},
-                            {Vok::ICON_STATE_SHOW, 5, true},
-                            {Vok::ICON_STATE_SHOW, 6, true}};
+    const Step opening[] = {{Vok::ICON_STATE_OPEN, 1, true}, {Vok::ICON_STATE_OPEN, 2, true},
+                            {Vok::ICON_STATE_OPEN, 3, true}, {Vok::ICON_STATE_OPEN, 4, true},
+                            {Vok::ICON_STATE_SHOW, 5, true}, {Vok::ICON_STATE_SHOW, 6, true}};
     for (const auto& s : opening) {
         icon.Proc();
         EXPECT_EQ(icon.GetState(), s.state) << "count " << s.count;
@@ -182,10 +178,10 @@ TEST(IconDraw, ShowsAndHidesAtItsFrameCounts) {
         EXPECT_EQ(drawn(), s.drawn) << "count " << s.count;
     }
     icon.Close();
-    const Step closing[] = {{Vok::ICON_STATE_CLOSE, 1, true},   {Vok::ICON_STATE_CLOSE, 2, true},
-                            {Vok::ICON_STATE_CLOSE, 3, true},   {Vok::ICON_STATE_CLOSE, 4, true},
+    const Step closing[] = {{Vok::ICON_STATE_CLOSE, 1, true},  {Vok::ICON_STATE_CLOSE, 2, true},
+                            {Vok::ICON_STATE_CLOSE, 3, true},  {Vok::ICON_STATE_CLOSE, 4, true},
                             {Vok::ICON_STATE_CLOSED, 4, true},  // drawn once more while closed
-                            {Vok::ICON_STATE_HIDE, 0, false},   {Vok::ICON_STATE_HIDE, 0, false}};
+                            {Vok::ICON_STATE_HIDE, 0, false},  {Vok::ICON_STATE_HIDE, 0, false}};
     for (const auto& s : closing) {
         icon.Proc();
         EXPECT_EQ(icon.GetState(), s.state) << "count " << s.count;

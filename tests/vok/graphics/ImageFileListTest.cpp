@@ -22,15 +22,14 @@ std::vector<std::wstring> Paths(const std::vector<ImageFileList::Entry>& entries
 // Exact-case extensions, files directly in "stamp" only, folders recorded but not walked into.
 TEST(ImageFileList, ListsTheImagesDirectlyInStampWithTheirExactExtension) {
     TestSupport::ScopedWorkDir dir;
-    for (const char* f : {"stamp/a.png", "stamp/b.PNG", "stamp/c.Png", "stamp/d.txt", "stamp/sub/e.png",
-                          "stamp/.png", "stamp/f.gif", "stamp/g.JPG", "stamp/h.tga", "stamp/i.dds",
-                          "stamp/j.bmp", "stamp/k.png.bak", "stamp/noext", "other/x.png"})
+    for (const char* f :
+         {"stamp/a.png", "stamp/b.PNG", "stamp/c.Png", "stamp/d.txt", "stamp/sub/e.png", "stamp/.png", "stamp/f.gif",
+          "stamp/g.JPG", "stamp/h.tga", "stamp/i.dds", "stamp/j.bmp", "stamp/k.png.bak", "stamp/noext", "other/x.png"})
         WriteFile(dir.Path() / f, "12345");
     ImageFileList list;
     list.Search();
-    const std::vector<std::wstring> expected = {L"stamp/.png",  L"stamp/a.png", L"stamp/b.PNG",
-                                                L"stamp/f.gif", L"stamp/g.JPG", L"stamp/h.tga",
-                                                L"stamp/i.dds", L"stamp/j.bmp"};
+    const std::vector<std::wstring> expected = {L"stamp/.png",  L"stamp/a.png", L"stamp/b.PNG", L"stamp/f.gif",
+                                                L"stamp/g.JPG", L"stamp/h.tga", L"stamp/i.dds", L"stamp/j.bmp"};
     EXPECT_EQ(Paths(list.m_arrFile), expected);
     EXPECT_EQ(list.m_FileNum, 8);
     EXPECT_EQ(list.m_TotalSize, 40u);
@@ -94,8 +93,8 @@ TEST(ImageFileList, SearchFolderDepthsAndSingleFile) {
         WriteFile(dir.Path() / f, "");
     ImageFileList all;
     all.SearchFolder(L"pics", L"", 0);  // depth limit -1, no extensions
-    EXPECT_EQ(Paths(all.m_arrFile), (std::vector<std::wstring>{L"pics/a.png", L"pics/n.txt", L"pics/s1/b.png",
-                                                               L"pics/s1/s2/c.png"}));
+    EXPECT_EQ(Paths(all.m_arrFile),
+              (std::vector<std::wstring>{L"pics/a.png", L"pics/n.txt", L"pics/s1/b.png", L"pics/s1/s2/c.png"}));
     EXPECT_EQ(Paths(all.m_arrFolder), (std::vector<std::wstring>{L"pics/s1/", L"pics/s1/s2/"}));
     EXPECT_EQ(all.m_arrFile[3].relativePath, L"s1/s2/c.png");
 

@@ -138,7 +138,8 @@ TEST_F(ImageFontTest, DrawnTextMatchesThePageCells) {
                 const uint32_t a = img.pixels[static_cast<size_t>(g.y + y) * img.width + g.x + x] >> 24;
                 const uint32_t got = screen[static_cast<size_t>(200 + y) * 640 + pen + x];
                 const int want = a >= 8 ? static_cast<int>(a) : 0;  // white blended over black
-                ASSERT_NEAR(static_cast<int>(got & 255), want, 1) << "U+" << std::hex << static_cast<int>(ch) << " at " << std::dec << x << "," << y;
+                ASSERT_NEAR(static_cast<int>(got & 255), want, 1)
+                    << "U+" << std::hex << static_cast<int>(ch) << " at " << std::dec << x << "," << y;
                 if (a >= 8) ++lit;
             }
         EXPECT_GT(lit, 4) << "U+" << std::hex << static_cast<int>(ch);

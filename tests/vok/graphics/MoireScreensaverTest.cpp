@@ -94,8 +94,8 @@ TEST(MoireScreensaver, SchemeChangesBlendOverOneSecond) {
     moire.Advance(4.0f);  // half way
     moire.SchemeColors(0, 4.0f, &p1, &p2, &pback);
     moire.SchemeColors(now, 4.0f, &c1, &c2, &back);
-    ExpectColor(moire.GetColor1(), {p1.r + (c1.r - p1.r) * 0.5f, p1.g + (c1.g - p1.g) * 0.5f,
-                                    p1.b + (c1.b - p1.b) * 0.5f, 1.0f});
+    ExpectColor(moire.GetColor1(),
+                {p1.r + (c1.r - p1.r) * 0.5f, p1.g + (c1.g - p1.g) * 0.5f, p1.b + (c1.b - p1.b) * 0.5f, 1.0f});
     ExpectColor(moire.GetBackColor(), {pback.r + (back.r - pback.r) * 0.5f, pback.g + (back.g - pback.g) * 0.5f,
                                        pback.b + (back.b - pback.b) * 0.5f, 1.0f});
 

@@ -79,8 +79,11 @@ TEST(TextureCanvas, ClearRowsMakesTransparentBlackInsideTheSurfaceOnly) {
     // the rows, and on a 16-bit surface (half of each row of the texture's memory).
     struct Case {
         int width, height, format;
-    } cases[] = {{512, 256, D3DFMT_A8R8G8B8}, {100, 50, D3DFMT_A8R8G8B8}, {100, 50, D3DFMT_A4R4G4B4},
-                 {101, 60, D3DFMT_A1R5G5B5}, {64, 30, D3DFMT_A8R8G8B8}};
+    } cases[] = {{512, 256, D3DFMT_A8R8G8B8},
+                 {100, 50, D3DFMT_A8R8G8B8},
+                 {100, 50, D3DFMT_A4R4G4B4},
+                 {101, 60, D3DFMT_A1R5G5B5},
+                 {64, 30, D3DFMT_A8R8G8B8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " format " << c.format);
         Platform::Texture tex(c.width, c.height);

@@ -105,7 +105,8 @@ TEST(SceneInit, StartUpLoadsTheFontPagesAndSkipsAMissingOne) {
         if (e.path().filename() != "image") fs::create_symlink(e.path(), e.path().filename());
     fs::create_directory("image");
     for (const auto& e : fs::directory_iterator(fs::path(HOROMEKI_DATASET_DIR) / "image"))
-        if (e.path().filename() != "fontbmpM3.dds") fs::create_symlink(e.path(), fs::path("image") / e.path().filename());
+        if (e.path().filename() != "fontbmpM3.dds")
+            fs::create_symlink(e.path(), fs::path("image") / e.path().filename());
     TestSupport::GlContext gl;
     REQUIRE_GL(gl);
     Vok::GameMain::Create(&gl.Device(), &gl.Window());

@@ -49,8 +49,8 @@ struct Lcg {
 }  // namespace
 
 TEST_F(SceneMainTest, LoadsItsTexturesAndStartsTheStageOnTheStartEvent) {
-    const wchar_t* const files[] = {L"image\\field000.png", L"image\\ma_player.png", L"image\\ma_wanitus.png",
-                                    L"image\\ma_childA.png", L"image\\stage.png",    L"image\\bg006.png"};
+    const wchar_t* const files[] = {L"image\\field000.png",  L"image\\ma_player.png", L"image\\ma_wanitus.png",
+                                    L"image\\ma_childA.png", L"image\\stage.png",     L"image\\bg006.png"};
     Vok::TextureManager& tm = Vok::TextureManager::Get();
     for (int slot = 0; slot < 6; ++slot) {
         EXPECT_EQ(tm.GetFilePath(slot), files[slot]);
@@ -163,10 +163,18 @@ TEST(SceneMainStartEvent, NamesThatLeaveTheDataFolderOrHaveNoScriptAreFatal) {
         const char* content;
         bool ok;
     } const cases[] = {
-        {"opening\n", true},         {"opening\r\nignored\n", true}, {"OPENING\n", true},
-        {"", false},                 {"\n", false},                  {"..\\opening\n", false},
-        {"..\n", false},             {"sub\\opening\n", false},      {"sub/opening\n", false},
-        {"missing\n", false},        {"folder\n", false},            {"opening.txt\n", false},
+        {"opening\n", true},
+        {"opening\r\nignored\n", true},
+        {"OPENING\n", true},
+        {"", false},
+        {"\n", false},
+        {"..\\opening\n", false},
+        {"..\n", false},
+        {"sub\\opening\n", false},
+        {"sub/opening\n", false},
+        {"missing\n", false},
+        {"folder\n", false},
+        {"opening.txt\n", false},
     };
     for (const auto& c : cases) {
         auto run = [&] {
@@ -182,8 +190,9 @@ TEST(SceneMainStartEvent, NamesThatLeaveTheDataFolderOrHaveNoScriptAreFatal) {
             std::wstring name = run();
             EXPECT_TRUE(name == L"opening" || name == L"OPENING") << c.content;
         } else {
-            EXPECT_FATAL(run(), "Func=Vok::SceneMain::ReadStartEventName\r?\nmes=the first line of "
-                                "data\\\\startevent.txt, \".*\", names no event script data\\\\<name>.txt");
+            EXPECT_FATAL(run(),
+                         "Func=Vok::SceneMain::ReadStartEventName\r?\nmes=the first line of "
+                         "data\\\\startevent.txt, \".*\", names no event script data\\\\<name>.txt");
         }
     }
     // Without the file: the file reader's own report, naming it in log.txt.

@@ -36,7 +36,7 @@ class SceneTitleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!host.gl.Ok()) GTEST_SKIP();
-        Vok::GameMain::RegisterScene(3, [] () -> Vok::Scene* { return new GameStub; });
+        Vok::GameMain::RegisterScene(3, []() -> Vok::Scene* { return new GameStub; });
         g_madeGame = 0;
         host.Frame();  // the title is made and has its first frame
         ASSERT_NE(Title(), nullptr);
@@ -63,7 +63,8 @@ TEST_F(SceneTitleTest, LoadsTheLogoAndShowsItOverTheMenu) {
     const auto px = host.Pixels();
     // The logo lies in its band: four glyphs of 128 pixels from x 88 at a pitch of 108, y 160 on
     // (shadows spill a little around it).
-    const DrawWorld::Box logo = DrawWorld::BoundsOf(px, [](uint32_t p) { return (p & 0xFFFFFF) != 0 && p != 0xFF000000; });
+    const DrawWorld::Box logo =
+        DrawWorld::BoundsOf(px, [](uint32_t p) { return (p & 0xFFFFFF) != 0 && p != 0xFF000000; });
     EXPECT_GE(logo.x, 80);
     EXPECT_LE(logo.x + logo.w, 88 + 3 * 108 + 128 + 24);
     EXPECT_GE(logo.y, 136);
@@ -84,12 +85,15 @@ TEST_F(SceneTitleTest, LoadsTheLogoAndShowsItOverTheMenu) {
 // The logo replaced by one opaque white tile (tile 0 of block 1, piece (0, 0)): the white pixels
 // are exactly that tile, centred at (104, 176); its shadow stays grey.
 TEST_F(SceneTitleTest, TilesShrinkFrom63PixelsAtFrameOneTo32FromFrame90) {
-    TestSupport::WriteFile("onetile.png", TestSupport::EncodePng([] {
-        std::vector<uint32_t> px(512 * 512, 0u);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 128; x < 160; ++x) px[static_cast<size_t>(y) * 512 + x] = 0xFFFFFFFF;
-        return px;
-    }(), 512, 512));
+    TestSupport::WriteFile("onetile.png", TestSupport::EncodePng(
+                                              [] {
+                                                  std::vector<uint32_t> px(512 * 512, 0u);
+                                                  for (int y = 0; y < 32; ++y)
+                                                      for (int x = 128; x < 160; ++x)
+                                                          px[static_cast<size_t>(y) * 512 + x] = 0xFFFFFFFF;
+                                                  return px;
+                                              }(),
+                                              512, 512));
     Vok::TextureManager::Get().AddTexture(L"onetile.png", 0);
     // Frame 1 was drawn already with the counter at 1; it is drawn again from the same state.
     Platform::Srand(1);
@@ -139,7 +143,8 @@ TEST_F(SceneTitleTest, PiecesSettleOneAfterTheOtherTheLastRowFrom299To301) {
     // (900 - j * j) / (6 - r); the title had one Proc (counter 0).
     struct Case {
         int row, col, counter;
-    } const cases[] = {{0, 0, 151}, {0, 2, 150}, {1, 0, 181}, {2, 0, 226}, {2, 4, 222}, {3, 0, 301}, {3, 1, 300}, {3, 2, 299}};
+    } const cases[] = {{0, 0, 151}, {0, 2, 150}, {1, 0, 181}, {2, 0, 226},
+                       {2, 4, 222}, {3, 0, 301}, {3, 1, 300}, {3, 2, 299}};
     int counter = 1;
     auto runTo = [&](int c) {  // Procs up to the one with counter c - 1
         for (; counter < c; ++counter) host.Frame();
@@ -147,7 +152,8 @@ TEST_F(SceneTitleTest, PiecesSettleOneAfterTheOtherTheLastRowFrom299To301) {
     for (int stop : {150, 151, 152, 222, 223, 299, 300, 302}) {
         runTo(stop);
         for (const auto& c : cases)
-            EXPECT_EQ(Title()->IsSettled(c.row * 5 + c.col), c.counter < stop) << c.row << "," << c.col << " at " << stop;
+            EXPECT_EQ(Title()->IsSettled(c.row * 5 + c.col), c.counter < stop)
+                << c.row << "," << c.col << " at " << stop;
     }
     // The last row is the slowest: its pieces settle at counters 299, 300 and 301; after that
     // every piece of the table has settled, and the empty entries never do.
@@ -215,7 +221,7 @@ TEST(SceneTitle, AnyButtonStartsButAKeyHeldFromTheSceneBeforeDoesNot) {
     for (std::uint8_t key : {DIK_Z, DIK_N, DIK_RETURN}) {
         SceneHost host(2, 2);
         REQUIRE_GL(host.gl);
-        Vok::GameMain::RegisterScene(3, [] () -> Vok::Scene* { return new GameStub; });
+        Vok::GameMain::RegisterScene(3, []() -> Vok::Scene* { return new GameStub; });
         g_madeGame = 0;
         host.Key(key, true);  // pushed in the boot scene's last frame
         host.Frame();

@@ -170,8 +170,8 @@ public:
             if (e.is_regular_file()) fs::create_symlink(e.path(), fs::path("image") / e.path().filename());
         for (int k = 1; k <= 8; ++k) {
             std::vector<uint32_t> px(64 * 64, Color(k));
-            Platform::WriteImageFile("image/mun/" + std::to_string(k) + ".png", Platform::ImageFileFormat::Png, 64,
-                                     64, px.data());
+            Platform::WriteImageFile("image/mun/" + std::to_string(k) + ".png", Platform::ImageFileFormat::Png, 64, 64,
+                                     px.data());
         }
         TestSupport::WriteFile("data/mun/mundata.txt", script);
     }

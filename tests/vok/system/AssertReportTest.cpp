@@ -49,8 +49,8 @@ TEST(QualifiedFunctionName, ALambdaInAMethodGivesTheMethod) {
 
 TEST(AssertReport, WritesTheEntryInCrLfAndEndsTheProcess) {
     TestSupport::ScopedWorkDir dir;
-    EXPECT_EXIT(AssertReport("src/vok/x.cpp", L"a==b", 42, "Vok::X::Y"),
-                ::testing::ExitedWithCode(ASSERT_EXIT_CODE), "Func=Vok::X::Y");
+    EXPECT_EXIT(AssertReport("src/vok/x.cpp", L"a==b", 42, "Vok::X::Y"), ::testing::ExitedWithCode(ASSERT_EXIT_CODE),
+                "Func=Vok::X::Y");
     EXPECT_EQ(TestSupport::ReadFile("log.txt"), "File=src/vok/x.cpp\r\nLine=42\r\nFunc=Vok::X::Y\r\nmes=a==b\r\n");
 
     // A second report appends; an empty expression leaves out the "mes=" line.
@@ -68,8 +68,7 @@ TEST(AssertReport, WritesTheEntryInCrLfAndEndsTheProcess) {
 TEST(AssertReport, LogsInCodePage932AndNarrowLogPrecedesTheEntry) {
     TestSupport::ScopedWorkDir dir;
     AppendLog(std::string("image\\missing.dds"));
-    EXPECT_EXIT(VOK_ASSERT_IN(1 == 2, "Vok::TextureManager::Load"), ::testing::ExitedWithCode(ASSERT_EXIT_CODE),
-                "");
+    EXPECT_EXIT(VOK_ASSERT_IN(1 == 2, "Vok::TextureManager::Load"), ::testing::ExitedWithCode(ASSERT_EXIT_CODE), "");
     std::string log = TestSupport::ReadFile("log.txt");
     EXPECT_EQ(log.rfind("image\\missing.ddsFile=", 0), 0u) << log;
     EXPECT_NE(log.find("\r\nFunc=Vok::TextureManager::Load\r\nmes=1 == 2\r\n"), std::string::npos) << log;
@@ -132,8 +131,7 @@ TEST(EnumSteps, LoopsWrapAndCompareUnsigned) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EnumPlusplusLoop(static_cast<Step>(c.value), static_cast<Step>(c.sentry)), c.plus) << c.value;
-        EXPECT_EQ(EnumMinusminusLoop(static_cast<Step>(c.value), static_cast<Step>(c.sentry)), c.minus)
-            << c.value;
+        EXPECT_EQ(EnumMinusminusLoop(static_cast<Step>(c.value), static_cast<Step>(c.sentry)), c.minus) << c.value;
     }
     EXPECT_FATAL(EnumPlusplusLoop(STEP_A, STEP_A), "mes=sentryEnum>startEnum");
 }

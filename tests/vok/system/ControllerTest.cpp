@@ -44,19 +44,17 @@ char Letter(ButtonState s) { return "OPHR"[static_cast<int>(s)]; }
 
 struct Trace {
     const char* name;
-    const char* down;     // per frame: '1' the key or button is down
-    const char* states;   // expected state per frame: O off, P push, H hold, R release
+    const char* down;                  // per frame: '1' the key or button is down
+    const char* states;                // expected state per frame: O off, P push, H hold, R release
     std::vector<unsigned int> counts;  // expected hold count per frame
-    const char* repeat;   // expected IsPushOrRepeat per frame (keys) or hold-count / 4 (mouse)
+    const char* repeat;                // expected IsPushOrRepeat per frame (keys) or hold-count / 4 (mouse)
 };
 
 TEST_F(ControllerTest, ButtonMachineFollowsTheKeyFrameByFrame) {
     const Trace traces[] = {
-        {"held ten frames", "111111111100", "PHHHHHHHHHRO", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0},
-         "100010001000"},
+        {"held ten frames", "111111111100", "PHHHHHHHHHRO", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0}, "100010001000"},
         {"tapped one frame", "10000", "PHROO", {0, 1, 0, 0, 0}, "10000"},
-        {"down again right after the release", "1001100", "PHROPHR", {0, 1, 0, 0, 0, 1, 0},
-         "1000100"},
+        {"down again right after the release", "1001100", "PHROPHR", {0, 1, 0, 0, 0, 1, 0}, "1000100"},
     };
     for (const Trace& t : traces) {
         Controller::Destroy();
@@ -129,8 +127,8 @@ TEST_F(ControllerTest, MousePositionIsClampedAndTheBorderIsOutside) {
         bool inClient;
     };
     const Case cases[] = {
-        {{-10, 240}, {0, 240}, false}, {{700, 500}, {640, 480}, false}, {{0, 240}, {0, 240}, false},
-        {{639, 479}, {639, 479}, true}, {{1, 1}, {1, 1}, true},         {{640, 10}, {640, 10}, false},
+        {{-10, 240}, {0, 240}, false},  {{700, 500}, {640, 480}, false}, {{0, 240}, {0, 240}, false},
+        {{639, 479}, {639, 479}, true}, {{1, 1}, {1, 1}, true},          {{640, 10}, {640, 10}, false},
     };
     for (const Case& c : cases) {
         g_pInputMan->m_MousePos = c.raw;
@@ -167,9 +165,8 @@ TEST_F(ControllerTest, InactiveOrDisabledClearsEverything) {
 }
 
 TEST_F(ControllerTest, DefaultKeysOfPadZeroAndNoneOfPadOne) {
-    const std::uint8_t keys[Vok::BUTTON_MAX] = {DIK_RETURN, DIK_W, DIK_UP,    DIK_DOWN,   DIK_LEFT,
-                                                DIK_RIGHT,  DIK_Z, DIK_X,     DIK_S,      DIK_A,
-                                                DIK_COMMA,  DIK_PERIOD, DIK_G, DIK_N};
+    const std::uint8_t keys[Vok::BUTTON_MAX] = {DIK_RETURN, DIK_W, DIK_UP, DIK_DOWN,  DIK_LEFT,   DIK_RIGHT, DIK_Z,
+                                                DIK_X,      DIK_S, DIK_A,  DIK_COMMA, DIK_PERIOD, DIK_G,     DIK_N};
     for (int k = 0; k < Vok::BUTTON_MAX; ++k) {
         std::memset(g_pInputMan->m_aKey, 0, 256);
         g_pInputMan->m_aKey[keys[k]] = 1;

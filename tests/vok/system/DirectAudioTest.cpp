@@ -385,10 +385,8 @@ TEST_F(OfflineAudio, TheSoundFontSetting) {
     EXPECT_TRUE(audio.IsLoaded(2));
     setenv("HOROMEKI_SOUNDFONT", (dir.Path() / "missing.sf2").string().c_str(), 1);
     EXPECT_EQ(Platform::FindSoundFont(), standard);
-    if (old)
-        setenv("HOROMEKI_SOUNDFONT", saved.c_str(), 1);
-    else
-        unsetenv("HOROMEKI_SOUNDFONT");
+    if (old) setenv("HOROMEKI_SOUNDFONT", saved.c_str(), 1);
+    else unsetenv("HOROMEKI_SOUNDFONT");
 }
 
 // ---- loading, replacing, failing ------------------------------------------------------------
@@ -431,10 +429,10 @@ TEST_F(OfflineAudio, AFailedLoadKeepsTheSoundThatWasThere) {
     std::filesystem::create_directory("folder.wav");
     std::filesystem::create_directory("folder.ogg");
     std::filesystem::create_directory("folder.mid");
-    for (const wchar_t* bad : {L"missing.wav", L"truncated.wav", L"noise.wav", L"badfmt.wav", L"truncated.mid",
-                               L"badheader.mid", L"notrack.mid", L"empty.wav", L"missing.ogg", L"noise\\",
-                               L"rate1.wav", L"rate999.wav", L"cut.wav", L"overclaim.wav", L"folder.wav",
-                               L"folder.ogg", L"folder.mid"}) {
+    for (const wchar_t* bad :
+         {L"missing.wav", L"truncated.wav", L"noise.wav", L"badfmt.wav", L"truncated.mid", L"badheader.mid",
+          L"notrack.mid", L"empty.wav", L"missing.ogg", L"noise\\", L"rate1.wav", L"rate999.wav", L"cut.wav",
+          L"overclaim.wav", L"folder.wav", L"folder.ogg", L"folder.mid"}) {
         EXPECT_FALSE(audio.Load(bad, 10)) << Platform::WideToUtf8(bad);
         EXPECT_FALSE(audio.Load(bad, 12)) << Platform::WideToUtf8(bad);
         EXPECT_FALSE(audio.IsLoaded(12));
@@ -517,7 +515,8 @@ TEST(AudioHandleDeathTest, RangesAndTheMissingEngine) {
     DirectAudio audio;
     EXPECT_FATAL(Vok::Audio(&audio).Load(L"a.wav", Vok::BgmIdx(5)), "mes=bgmIdx>=0 && bgmIdx<BGM_MAX\n");
     EXPECT_FATAL(Vok::Audio(&audio).Load(L"a.wav", Vok::BgmIdx(-1)), "mes=bgmIdx>=0 && bgmIdx<BGM_MAX\n");
-    EXPECT_FATAL(Vok::Audio(&audio).Load(L"a.wav", Vok::SeIdx(12)), "Func=Vok::Audio::Load\nmes=seIdx>=0 && seIdx<=SE_MAX\n");
+    EXPECT_FATAL(Vok::Audio(&audio).Load(L"a.wav", Vok::SeIdx(12)),
+                 "Func=Vok::Audio::Load\nmes=seIdx>=0 && seIdx<=SE_MAX\n");
     EXPECT_FATAL(Vok::Audio(&audio).Load(L"a.wav", Vok::SeIdx(-1)), "mes=seIdx>=0 && seIdx<=SE_MAX\n");
 }
 

@@ -233,8 +233,8 @@ TEST_F(GameMainTest, GameOverSceneShowsItsNameTopLeftInWhite) {
                 y1 = std::max(y1, y);
             }
     EXPECT_GT(white, 40);
-    EXPECT_LT(y1, 16);   // one line of the 12-pixel font
-    EXPECT_GT(x1, 60);   // 13 letters with 4 pixels between them
+    EXPECT_LT(y1, 16);  // one line of the 12-pixel font
+    EXPECT_GT(x1, 60);  // 13 letters with 4 pixels between them
     EXPECT_LT(x1, 200);
 }
 

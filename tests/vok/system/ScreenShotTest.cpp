@@ -50,7 +50,8 @@ protected:
 
 int Diff(uint32_t a, uint32_t b) {
     int d = 0;
-    for (int s = 0; s < 32; s += 8) d = std::max(d, std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)));
+    for (int s = 0; s < 32; s += 8)
+        d = std::max(d, std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)));
     return d;
 }
 
@@ -63,10 +64,9 @@ TEST_F(ScreenShotTest, SavesExactlyTheRectangleInEachFormat) {
         int tolerance;
     };
     const Case cases[] = {
-        {L"shots\\a.bmp", 0, 0, 0, 640, 480, 0},  {L"shots\\b.jpg", 1, 8, 24, 64, 48, 24},
+        {L"shots\\a.bmp", 0, 0, 0, 640, 480, 0},   {L"shots\\b.jpg", 1, 8, 24, 64, 48, 24},
         {L"shots\\c.tga", 2, 620, 470, 32, 32, 0}, {L"shots\\d.png", 3, 500, 300, 256, 256, 0},
-        {L"shots\\f.tga", 2, 100, 200, 32, 32, 0},
-        {L"shots\\e.dds", 4, 600, 440, 100, 60, 0},
+        {L"shots\\f.tga", 2, 100, 200, 32, 32, 0}, {L"shots\\e.dds", 4, 600, 440, 100, 60, 0},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Vok::SystemOffer::Get()->ScreenShot(c.file, DrawPattern, c.x, c.y, c.w, c.h, c.format)) << c.format;

@@ -69,18 +69,34 @@ TEST(HashStructureText, ParseFollowsTheReadingRules) {
         {"bare values get indices", L"r={\n\t1,\n\t2,\n}", L"r", {{L"0", L"1"}, {L"1", L"2"}}, L"", {}},
         {"after the root", L"a={}\nb={\n\tx=1,\n}", L"a", {}, L"b", {{L"x", L"1"}}},
         {"no block at all", L"x=1,\ny=2,", L"", {{L"x", L"1"}, {L"y", L"2"}}, L"", {}},
-        {"a space before '=' starts the key", L"local savedata={\n\tname=demo,\n}", L"savedata",
-         {{L"name", L"demo"}}, L"", {}},
+        {"a space before '=' starts the key",
+         L"local savedata={\n\tname=demo,\n}",
+         L"savedata",
+         {{L"name", L"demo"}},
+         L"",
+         {}},
         {"spaces in bare values are dropped", L"r={\n\tx=a b,\n}", L"r", {{L"x", L"ab"}}, L"", {}},
-        {"quotes keep every character", L"r={\n\tx=\"stamp\\my tree, {1}=\t\",\n}", L"r",
-         {{L"x", L"stamp\\my tree, {1}=\t"}}, L"", {}},
-        {"a stray '}' ends the block", L"r={\n\tc={\n\t\tx=1,\n\t}}\n\ty=2,\n}", L"r", {{L"y", L"2"}}, L"c",
+        {"quotes keep every character",
+         L"r={\n\tx=\"stamp\\my tree, {1}=\t\",\n}",
+         L"r",
+         {{L"x", L"stamp\\my tree, {1}=\t"}},
+         L"",
+         {}},
+        {"a stray '}' ends the block",
+         L"r={\n\tc={\n\t\tx=1,\n\t}}\n\ty=2,\n}",
+         L"r",
+         {{L"y", L"2"}},
+         L"c",
          {{L"x", L"1"}}},
         {"a missing '}' ends with the text", L"r={\n\tc={\n\t\tx=1,", L"r", {}, L"c", {{L"x", L"1"}}},
         {"an unterminated quote keeps its text out", L"r={\n\tx=\"abc,\n}\n", L"r", {}, L"", {}},
         {"CR is part of a token", L"r={\r\n\tx=1\r,\r\n}", L"r", {{L"x", L"1\r"}}, L"", {}},
-        {"a block replaces its namesake", L"r={\n\tc={\n\t\tx=1,\n\t},\n\tc={\n\t\ty=2,\n\t},\n}", L"r", {},
-         L"c", {{L"y", L"2"}}},
+        {"a block replaces its namesake",
+         L"r={\n\tc={\n\t\tx=1,\n\t},\n\tc={\n\t\ty=2,\n\t},\n}",
+         L"r",
+         {},
+         L"c",
+         {{L"y", L"2"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,13 +114,13 @@ TEST(HashStructureText, ParseFollowsTheReadingRules) {
 }
 
 TEST(HashStructure, KeysAreOrderedByUtf16CodeUnits) {
-    ValueMap values{{L"size", L""}, {L"HitData", L""}, {L"colorIndex", L""}, {L"color", L""},
-                    {L"\U00010000", L""}, {L"\uE000", L""}, {L"", L""}};
+    ValueMap values{{L"size", L""},   {L"HitData", L""}, {L"colorIndex", L""}, {L"color", L""}, {L"\U00010000", L""},
+                    {L"\uE000", L""}, {L"", L""}};
     std::vector<std::wstring> keys;
     for (const auto& [key, value] : values) keys.push_back(key);
     // U+10000 is the surrogate pair D800 DC00 in UTF-16, below U+E000.
-    EXPECT_EQ(keys, (std::vector<std::wstring>{L"", L"HitData", L"color", L"colorIndex", L"size", L"\U00010000",
-                                               L"\uE000"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::wstring>{L"", L"HitData", L"color", L"colorIndex", L"size", L"\U00010000", L"\uE000"}));
 }
 
 TEST(HashStructure, AssignmentCopiesTheSubtree) {
@@ -250,12 +266,20 @@ TEST(HashStructureText, ValuesThatWouldNotReadBackAreWrittenInQuotes) {
     TestSupport::ScopedWorkDir dir;
     HashStructure root(L"r");
     const ValueMap values = {
-        {L"empty", L""},           {L"space", L"stamp\\my tree.png"}, {L"comma", L"a,b"},
-        {L"eq", L"a=b"},           {L"tab", L"a\tb"},                  {L"brace", L"{x}"},
-        {L"kanji", L"表示～①"},     {L"plain", L"image\\bg006.png"},    {L"quoted", L"\"a b\""},
+        {L"empty", L""},
+        {L"space", L"stamp\\my tree.png"},
+        {L"comma", L"a,b"},
+        {L"eq", L"a=b"},
+        {L"tab", L"a\tb"},
+        {L"brace", L"{x}"},
+        {L"kanji", L"表示～①"},
+        {L"plain", L"image\\bg006.png"},
+        {L"quoted", L"\"a b\""},
         // No written form keeps a '"' inside the value, a zero character or a 0x1A: they are left
         // out, and the rest of the file still reads back.
-        {L"inner", L"my \"best\".png"}, {L"lone", L"a\"b"}, {L"ctrlz", L"x\x1Ay"},
+        {L"inner", L"my \"best\".png"},
+        {L"lone", L"a\"b"},
+        {L"ctrlz", L"x\x1Ay"},
         {L"nul", std::wstring(L"p\0q", 3)},
     };
     root.m_Values = values;

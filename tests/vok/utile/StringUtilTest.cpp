@@ -10,12 +10,12 @@ namespace {
 
 struct NumberCase {
     const wchar_t* text;
-    long long asInt;    // StringToInt
-    long long asUInt;   // StringToUInt
-    long long asShort;  // StringToShort
-    long long asUShort; // StringToUShort
-    int asChar;         // StringToChar
-    bool isNumber;      // IsNumberString
+    long long asInt;     // StringToInt
+    long long asUInt;    // StringToUInt
+    long long asShort;   // StringToShort
+    long long asUShort;  // StringToUShort
+    int asChar;          // StringToChar
+    bool isNumber;       // IsNumberString
 };
 
 TEST(StringToNumber, ReadsLikeTheStreamAndGivesEachFailureValue) {
@@ -25,7 +25,9 @@ TEST(StringToNumber, ReadsLikeTheStreamAndGivesEachFailureValue) {
         {L"+7", 7, 7, 7, 7, 7, true},
         {L" 8", 8, 8, 8, 8, 8, true},
         {L"  \t-7", -7, 1, -7, 1, -7, true},
-        {L"\x3000" L"8", 8, 8, 8, 8, 8, true},  // the full-width space is white space too
+        {L"\x3000"
+         L"8",
+         8, 8, 8, 8, 8, true},  // the full-width space is white space too
         {L"\x3000", -1, 1, -1, 1, -1, false},
         {L"12abc", 12, 12, 12, 12, 12, true},
         {L"007", 7, 7, 7, 7, 7, true},
@@ -84,10 +86,17 @@ TEST(NumberToString, DigitsAndPadding) {
         const wchar_t* text;
         const wchar_t* zeroPad;
     } cases[] = {
-        {0, 1, L"0", L"00"},      {5, 1, L"5", L"05"},       {9, 1, L"9", L"09"},
-        {10, 2, L"10", L"10"},    {12, 2, L"12", L"12"},     {123, 3, L"123", L"123"},
-        {-5, 1, L"-5", L"-5"},    {-9, 1, L"-9", L"-9"},     {-10, 2, L"-10", L"-10"},
-        {INT_MAX, 10, L"2147483647", L"2147483647"},          {INT_MIN, 10, L"-2147483648", L"-2147483648"},
+        {0, 1, L"0", L"00"},
+        {5, 1, L"5", L"05"},
+        {9, 1, L"9", L"09"},
+        {10, 2, L"10", L"10"},
+        {12, 2, L"12", L"12"},
+        {123, 3, L"123", L"123"},
+        {-5, 1, L"-5", L"-5"},
+        {-9, 1, L"-9", L"-9"},
+        {-10, 2, L"-10", L"-10"},
+        {INT_MAX, 10, L"2147483647", L"2147483647"},
+        {INT_MIN, 10, L"-2147483648", L"-2147483648"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetDigitCount(c.value), c.digits) << c.value;
