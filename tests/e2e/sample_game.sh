@@ -18,12 +18,13 @@ window_origin
 
 # Of the program's 640x480 picture: MIO and FROG the pixels of the friend's and of the frog's
 # portrait colours in the portrait box (x 0 to 95, y 361 to 456), LIST the white pixels of the
-# choice list's rows (x 500 to 619, y 58 to 91), TEXT the white text pixels in the message window
-# (x 100 to 599, y 380 to 451).
+# choice list's rows (x 500 to 619, y 58 to 91), CUR0 and CUR1 the pixels of the list's cursor
+# (0x66CC00, drawn only while the player chooses) round its first and its second row, TEXT the
+# white text pixels in the message window (x 100 to 599, y 380 to 451).
 shot() {
     kill -0 "$PID" 2>/dev/null || fail "the program ended"
-    read -r MIO FROG LIST TEXT < <(screen_rows "$WY" 480 | awk -v x0="$WX" '
-        BEGIN { mio = 0; frog = 0; list = 0; text = 0 }
+    read -r MIO FROG LIST CUR0 CUR1 TEXT < <(screen_rows "$WY" 480 | awk -v x0="$WX" '
+        BEGIN { mio = 0; frog = 0; list = 0; cur0 = 0; cur1 = 0; text = 0 }
         { y = NR - 1
           for (x = 0; x < 640; x++) {
               i = (x0 + x) * 4; b = $(i + 1); g = $(i + 2); r = $(i + 3)
@@ -31,10 +32,13 @@ shot() {
                   if (r == 240 && g == 200 && b == 192) mio++
                   if (r == 64 && g == 160 && b == 64) frog++
               }
-              if (x >= 500 && x < 620 && y >= 58 && y < 92 && r == 255 && g == 255 && b == 255) list++
+              if (x >= 500 && x < 620 && y >= 58 && y < 92) {
+                  if (r == 255 && g == 255 && b == 255) list++
+                  if (r == 102 && g == 204 && b == 0) { if (y < 68) cur0++; if (y > 80) cur1++ }
+              }
               if (x >= 100 && x < 600 && y >= 380 && y < 452 && r >= 200 && g >= 200 && b >= 200) text++
           } }
-        END { print mio, frog, list, text }')
+        END { print mio, frog, list, cur0, cur1, text }')
 }
 # Retakes the shot until the condition holds, for at most the given seconds (default 30).
 until_shot() {
@@ -43,17 +47,27 @@ until_shot() {
         eval "$1" && return 0
         sleep 0.2
     done
-    fail "$2 (mio $MIO, frog $FROG, list $LIST, text $TEXT)"
+    fail "$2 (mio $MIO, frog $FROG, list $LIST, cursor $CUR0 $CUR1, text $TEXT)"
 }
-press() { xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; }
+# A short press (held longer, the key would repeat every 4 frames).
+press() { xdotool keydown "$1"; sleep 0.05; xdotool keyup "$1"; }
+# Presses the key until the condition holds (a press may fall between two frames of a slow run).
+press_until() {
+    for _ in $(seq 10); do
+        press "$1"
+        sleep 0.5
+        shot
+        eval "$2" && return 0
+    done
+    fail "$3 (mio $MIO, frog $FROG, list $LIST, cursor $CUR0 $CUR1, text $TEXT)"
+}
 
-# The question: the friend speaks, the two choices stand at the right edge.
-until_shot '[ "$MIO" -gt 2000 ] && [ "$LIST" -gt 1500 ] && [ "$TEXT" -gt 30 ]' "the first event did not reach its choice" 60
-# The question is typed and waits (a few characters, then the cursor blinks): give it time.
-sleep 1.5
-press Down
-sleep 0.3
-press z
+# The question: the friend speaks, the two choices stand at the right edge, and once the question
+# is typed the cursor stands on the first one.
+until_shot '[ "$MIO" -gt 2000 ] && [ "$LIST" -gt 1500 ] && [ "$CUR0" -gt 100 ] && [ "$TEXT" -gt 30 ]' \
+    "the first event did not reach its choice" 60
+press_until Down '[ "$CUR1" -gt 100 ] && [ "$CUR0" -eq 0 ]' "Down did not move the cursor to the second answer"
+press_until z '[ "$CUR1" -eq 0 ]' "Z did not decide"
 # The second branch: the frog's portrait and its message of three lines.
 until_shot '[ "$FROG" -gt 2000 ] && [ "$MIO" -eq 0 ]' "the second branch's speaker did not show" 20
 until_shot '[ "$TEXT" -gt 600 ]' "the second branch's message was not typed" 20
