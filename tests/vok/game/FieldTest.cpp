@@ -153,6 +153,20 @@ TEST(FieldFile, EveryFieldOfGroupsAndStampsComesBack) {
 
     auto field = LoadFile(saved);
     EXPECT_EQ(field->m_FieldData, data);
+    // Saving into a node that holds an earlier save replaces it: the same file as a first save.
+    FieldData other = data;
+    other.dispList[0].stamps[0].dst = {1, 2};
+    other.width = 9;
+    other.name = L"other";
+    HashStructure twice(L"local savedata");
+    twice.m_Values[L"version"] = L"1.0";
+    Field::SaveData(other, twice);
+    Field::SaveData(data, twice);
+    {
+        Vok::FileOutput out;
+        HashStructureText().Write(twice, 0);
+    }
+    EXPECT_EQ(ReadFile("save/latest.txt"), saved);
     // Saving what was loaded gives the same bytes again.
     EXPECT_EQ(SaveAsEditor(field->m_FieldData), saved);
 }
