@@ -55,3 +55,15 @@ window_origin() {
     WX="$X"
     WY="$Y"
 }
+
+# The colour "R G B" of the pixel (x, y) of the window as the display shows it now (after
+# window_origin).
+screen_pixel() {
+    screen_rows $((WY + $2)) 1 | awk -v i=$((4 * (WX + $1))) '{ print $(i + 3), $(i + 2), $(i + 1) }'
+}
+
+# Runs the command every 0.1 s until it succeeds (0) or about 10 s have passed (1).
+poll() {
+    for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+    return 1
+}

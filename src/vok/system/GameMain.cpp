@@ -9,6 +9,7 @@
 #include "vok/scene/SceneMakeGraphics.h"
 #include "vok/scene/SceneMunmake.h"
 #include "vok/scene/SceneTitle.h"
+#include "vok/scene/SceneTest.h"
 #include "vok/system/AssertReport.h"
 #include "vok/system/Controller.h"
 #include "wbt/InputManager.h"
@@ -25,6 +26,12 @@ constexpr uint32_t NO_SCENE_COLOR = 0x00FF0000;
 template <class S>
 Scene* Make() {
     return new S();
+}
+
+// The input test scene starts without a field of its own.
+Scene* MakeSceneTest() {
+    g_pTestField = nullptr;
+    return new SceneTest();
 }
 
 // The input step of the frame: the devices, then the logical buttons.
@@ -149,6 +156,7 @@ std::map<int, GameMain::SceneFactory>& GameMain::SceneTable() {
         {4, Make<SceneGameOver>},
         {5, Make<SceneMakeGraphics>},
         {7, Make<SceneMunmake>},
+        {8, MakeSceneTest},
     };
     // clang-format on
     return table;

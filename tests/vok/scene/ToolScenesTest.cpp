@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Events.h"
 #include "platform/ImageRead.h"
 #include "platform/ImageWrite.h"
 #include "support/GlContext.h"
-#include "support/InputEvents.h"
+#include "support/SceneRun.h"
 #include "support/TestSupport.h"
 #include "vok/scene/SceneMakeGraphics.h"
 #include "vok/scene/SceneMunmake.h"
@@ -25,51 +24,12 @@ constexpr uint32_t MAGENTA = 0xFFFF00FFu;
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 constexpr uint32_t BLACK = 0xFF000000u;
 
-using TestSupport::Key;
-
 Platform::DecodedImage ReadImage(const fs::path& p) {
     Platform::DecodedImage img;
     std::string error;
     EXPECT_TRUE(Platform::ReadImageFile(p, img, &error)) << p << ": " << error;
     return img;
 }
-
-// The real switcher and system services on a real device, started straight into one scene (the
-// scene under test takes the boot scene's id), in the working directory that the fixture makes.
-class ToolSceneRun {
-public:
-    ToolSceneRun(TestSupport::GlContext& gl, int sceneId) : m_gl(gl) {
-        m_SavedTable = Vok::GameMain::SceneTable();
-        Vok::GameMain::RegisterScene(1, m_SavedTable.at(sceneId));
-        Platform::SetForceActive(true);
-        Vok::GameMain::Create(&gl.Device(), &gl.Window());
-        // Sound without a device, so that what plays can be seen (nothing pulls it out).
-        g_pAudio->Term();
-        g_pAudio->InitOffline(44100);
-        Vok::Audio().LoadCommonSE();
-    }
-    ~ToolSceneRun() {
-        Key(DIK_Z, false);
-        delete g_pGameMain;
-        g_pGameMain = nullptr;
-        Platform::SetForceActive(false);
-        Vok::GameMain::SceneTable() = m_SavedTable;
-    }
-    // One frame as the loop runs it; the screen is read back.
-    std::vector<uint32_t> Frame() {
-        g_pGameMain->Proc();
-        Platform::Device& d = m_gl.Device();
-        d.Clear(g_pGameMain->GetBackgroundColor());
-        d.BeginScene();
-        g_pGameMain->Draw();
-        d.EndScene();
-        return m_gl.ReadPixels();
-    }
-
-private:
-    TestSupport::GlContext& m_gl;
-    std::map<int, Vok::GameMain::SceneFactory> m_SavedTable;
-};
 
 // One tile, row by row: W white, . magenta.
 const char* const TILE_ROWS[32] = {
@@ -93,7 +53,7 @@ TEST(SceneMakeGraphics, ShowsTheTileTwoByTwoAndZSavesExactlyOneTileOncePerPush) 
     TestSupport::ScopedDataSetDir dir;
     TestSupport::GlContext gl;
     REQUIRE_GL(gl);
-    ToolSceneRun run(gl, 5);
+    TestSupport::SceneRun run(gl, 5);
     ASSERT_NE(dynamic_cast<Vok::SceneMakeGraphics*>(g_pGameMain->GetNowScene()), nullptr);
     EXPECT_EQ(g_pGameMain->GetBackgroundColor(), BLACK);
     ASSERT_FALSE(fs::exists("image_t"));  // a fresh data set has no such folder
@@ -111,7 +71,7 @@ TEST(SceneMakeGraphics, ShowsTheTileTwoByTwoAndZSavesExactlyOneTileOncePerPush) 
     EXPECT_FALSE(fs::exists("image_t"));
 
     // Z: the folder is made and make.bmp holds one tile, 32 by 32, with the decision sound.
-    Key(DIK_Z, true);
+    run.Press(DIK_Z, true);
     run.Frame();
     ASSERT_TRUE(fs::exists("image_t/make.bmp"));
     EXPECT_TRUE(g_pAudio->IsPlaying(5));
@@ -134,10 +94,10 @@ TEST(SceneMakeGraphics, ShowsTheTileTwoByTwoAndZSavesExactlyOneTileOncePerPush) 
     run.Frame();
     run.Frame();
     EXPECT_FALSE(fs::exists("image_t/make.bmp"));
-    Key(DIK_Z, false);
+    run.Press(DIK_Z, false);
     run.Frame();  // released
     run.Frame();  // off
-    Key(DIK_Z, true);
+    run.Press(DIK_Z, true);
     run.Frame();
     EXPECT_TRUE(fs::exists("image_t/make.bmp"));
 }
@@ -147,8 +107,8 @@ TEST(SceneMakeGraphics, AShotThatCannotBeSavedPlaysTheRefusalAndIsLogged) {
     TestSupport::GlContext gl;
     REQUIRE_GL(gl);
     TestSupport::WriteFile("image_t", "a file where the folder should be");
-    ToolSceneRun run(gl, 5);
-    Key(DIK_Z, true);
+    TestSupport::SceneRun run(gl, 5);
+    run.Press(DIK_Z, true);
     run.Frame();
     EXPECT_TRUE(g_pAudio->IsPlaying(6));
     EXPECT_FALSE(g_pAudio->IsPlaying(5));
@@ -223,13 +183,13 @@ TEST(SceneMunmake, TheSheetFollowsTheOffsetsOfTheToolScript) {
         TestSupport::GlContext gl;
         REQUIRE_GL(gl);
         {
-            ToolSceneRun run(gl, 7);
+            TestSupport::SceneRun run(gl, 7);
             auto* scene = dynamic_cast<Vok::SceneMunmake*>(g_pGameMain->GetNowScene());
             ASSERT_NE(scene, nullptr);
             EXPECT_EQ(Vok::SceneMunmake::m_pInstance, scene);
             EXPECT_EQ(g_pGameMain->GetBackgroundColor(), MAGENTA);
             std::vector<uint32_t> screen = run.Frame();
-            Key(DIK_Z, true);
+            run.Press(DIK_Z, true);
             run.Frame();
             EXPECT_TRUE(g_pAudio->IsPlaying(5));
             Platform::DecodedImage img = ReadImage("image_t/mun.png");
