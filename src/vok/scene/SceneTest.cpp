@@ -1,6 +1,7 @@
 #include "vok/scene/SceneTest.h"
 
 #include "vok/game/Camera2D.h"
+#include "vok/game/Field.h"
 #include "vok/system/Controller.h"
 #include "vok/system/TextureManager.h"
 #include "wbt/InputManager.h"
@@ -12,6 +13,7 @@ namespace Vok {
 void SceneTest::Init(Quib*) {
     Controller::Create(10);
     InputManager::UnitTestInit();
+    g_pTestField = new Field();
     Camera2D::UnitTest();
 }
 
@@ -21,6 +23,8 @@ void SceneTest::Release() {
         delete g_pInputManTest;
         g_pInputManTest = nullptr;
     }
+    delete g_pTestField;
+    g_pTestField = nullptr;
 }
 
 int SceneTest::Proc() {
@@ -32,6 +36,7 @@ int SceneTest::Proc() {
         // Changed image files show at once.
         if (!arrow && c->IsPushOrRepeat(BUTTON_RETURN)) TextureManager::Get().ReloadAll();
     }
+    if (g_pTestField) g_pTestField->Proc();
     return 0;
 }
 

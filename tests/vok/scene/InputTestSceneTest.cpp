@@ -10,6 +10,7 @@
 #include "support/GlContext.h"
 #include "support/SceneRun.h"
 #include "support/TestSupport.h"
+#include "vok/game/Field.h"
 #include "vok/scene/SceneTest.h"
 #include "vok/system/GameMain.h"
 #include "vok/system/TextureManager.h"
@@ -136,7 +137,7 @@ TEST(SceneTest, ButtonZeroReloadsTheTexturesOnItsPushAndEveryFourthFrameUnlessZO
     }
 }
 
-TEST(SceneTest, MakingItClearsTheFieldPointerAndReleaseFreesWhatItMade) {
+TEST(SceneTest, MakingItClearsTheFieldPointerAndItsFieldAndInputLiveFromInitToRelease) {
     TestSupport::ScopedDataSetDir dir;
     TestSupport::GlContext gl;
     REQUIRE_GL(gl);
@@ -150,7 +151,12 @@ TEST(SceneTest, MakingItClearsTheFieldPointerAndReleaseFreesWhatItMade) {
     EXPECT_EQ(g_pInputManTest, nullptr);
     {
         TestSupport::SceneRun run(gl, 8);
+        ASSERT_NE(g_pTestField, nullptr);  // an empty field, never loaded, updated every frame
+        EXPECT_TRUE(g_pTestField->m_FieldData == Vok::FieldData{});
+        EXPECT_EQ(g_pTestField->m_pCamera2D, nullptr);
         run.Frame();
+        run.Frame();
+        EXPECT_TRUE(g_pTestField->m_FieldData == Vok::FieldData{});
         EXPECT_NE(g_pInputManTest, nullptr);
     }
     EXPECT_EQ(g_pInputManTest, nullptr);
