@@ -17,29 +17,22 @@ rm image && mkdir image && for f in "$DATA"/image/*; do ln -s "$f" image/; done
 "$EXE" --force-active --no-dialogs --boot-scene=8 >"$WORK/out.txt" 2>&1 &
 PID=$!
 wait_for_window
-sleep 1.5  # the boot scene's loading frames
-kill -0 "$PID" 2>/dev/null || fail "the program ended on its own"
-xdotool windowfocus --sync "$WID" 2>/dev/null
-read -r WX WY < <(xwininfo -id "$WID" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')
-FB="$WORK/Xvfb_screen0"
-# The screen file: its header's size, the colour map after it, 4 bytes per pixel (B, G, R, -).
-read -r HS < <(od -An -N4 -tu1 "$FB" | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }')
-read -r NC < <(od -An -j76 -N4 -tu1 "$FB" | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }')
-read -r BPL < <(od -An -j48 -N4 -tu1 "$FB" | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }')
-PIX=$((HS + NC * 12))
+window_origin
 
 # The lit pixels (brighter than half) of dump line n (1 to 18: window rows 20(n-1) to 20n-1) as
 # "x,y" pairs relative to the line; with "last", only those of its last glyph (the lit columns
 # back to the first dark one), relative to the glyph.
 line_pixels() {
     local n="$1" mode="${2:-all}"
-    od -An -v -tu1 -w"$BPL" -j$((PIX + (WY + 20 * (n - 1)) * BPL)) -N$((20 * BPL)) "$FB" |
+    screen_rows $((WY + 20 * (n - 1))) 20 |
         awk -v wx="$WX" -v mode="$mode" '
+            BEGIN { x1 = -1 }
             { for (x = 0; x < 640; x++) {
                   i = 4 * (wx + x)
                   if ($(i + 1) + $(i + 2) + $(i + 3) > 384) { lit[x, NR - 1] = 1; col[x] = 1; if (x > x1) x1 = x }
               } }
             END {
+                if (x1 < 0) exit
                 x0 = 0
                 if (mode == "last") { x0 = x1; while (x0 > 0 && col[x0 - 1]) x0-- }
                 out = ""
@@ -48,40 +41,52 @@ line_pixels() {
                 print out
             }'
 }
-shown() { sleep 0.3; }
+# Whether the last glyph of every line given after the glyph is that glyph.
+lines_end_in() {
+    local glyph="$1" n
+    shift
+    for n in "$@"; do [ "$(line_pixels "$n" last)" = "$glyph" ] || return 1; done
+}
+line3_differs() { [ "$(line_pixels 3 last)" != "$ZERO" ]; }
+line1_differs() { [ "$(line_pixels 1)" != "$LINE1_A" ]; }
+has_text() { [ -n "$(line_pixels 18 last)" ]; }
 
+poll has_text || fail "the dump does not show"
+kill -0 "$PID" 2>/dev/null || fail "the program ended on its own"
+xdotool windowfocus --sync "$WID" 2>/dev/null
 xdotool mousemove --window "$WID" 100 100
-shown
+sleep 0.5
 LINE1_A=$(line_pixels 1)
 ZERO=$(line_pixels 3 last)
+[ -n "$ZERO" ] || fail "line 3 shows nothing"
 xdotool mousedown 1
-shown
+poll line3_differs || fail "line 3 looks the same with the mouse button down"
+sleep 0.2
 ONE=$(line_pixels 3 last)
 xdotool mouseup 1
-[ -n "$ZERO" ] && [ -n "$ONE" ] || fail "line 3 shows nothing"
-[ "$ZERO" != "$ONE" ] || fail "line 3 looks the same with the mouse button down"
+poll lines_end_in "$ZERO" 3 || fail "line 3 does not show 0 again after the mouse button"
 xdotool mousemove --window "$WID" 300 200
-shown
-[ "$(line_pixels 1)" != "$LINE1_A" ] || fail "line 1 did not change when the mouse moved"
+poll line1_differs || fail "line 1 did not change when the mouse moved"
 
-for n in 16 17 18; do [ "$(line_pixels $n last)" = "$ZERO" ] || fail "line $n does not end in 0 before the keys"; done
+lines_end_in "$ZERO" 16 17 18 || fail "lines 16 to 18 do not end in 0 before the keys"
 xdotool keydown z keydown Return keydown F6
+poll lines_end_in "$ONE" 16 17 18 || fail "lines 16 to 18 do not end in 1 while their keys are down"
+lines_end_in "$ZERO" 12 13 14 15 || fail "the arrow keys' lines do not show 0"
 sleep 2  # Enter held: the textures are loaded again every 4 frames
-for n in 16 17 18; do [ "$(line_pixels $n last)" = "$ONE" ] || fail "line $n does not end in 1 while its key is down"; done
-for n in 12 13 14 15; do [ "$(line_pixels $n last)" = "$ZERO" ] || fail "line $n (an arrow key) does not show 0"; done
+lines_end_in "$ONE" 16 17 18 || fail "lines 16 to 18 do not end in 1 while their keys are held"
 xdotool keyup F6 keyup Return keyup z
-shown
-for n in 16 17 18; do [ "$(line_pixels $n last)" = "$ZERO" ] || fail "line $n does not end in 0 after its key"; done
+poll lines_end_in "$ZERO" 16 17 18 || fail "lines 16 to 18 do not end in 0 after their keys"
 kill -0 "$PID" 2>/dev/null || fail "the program ended while Enter was held"
 grep -q "fatal" out.txt && fail "fatal report while Enter was held"
 
 # A reload reads the files again: with the frame image gone, Enter ends in the fatal report.
 rm image/icon.png
 xdotool keydown Return
-sleep 0.3
+running() { kill -0 "$PID" 2>/dev/null; }
+stopped() { ! running; }
+poll stopped
 xdotool keyup Return
-for _ in $(seq 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$PID" 2>/dev/null && fail "still running after Enter with an image taken away"
+running && fail "still running after Enter with an image taken away"
 wait "$PID"
 CODE=$?
 PID=""
