@@ -8,7 +8,7 @@
 #include "platform/ImageWrite.h"
 #include "platform/TextFont.h"
 #include "support/GlContext.h"
-#include "support/SceneRun.h"
+#include "support/SceneHost.h"
 #include "support/TestSupport.h"
 #include "vok/game/Field.h"
 #include "vok/scene/SceneTest.h"
@@ -49,15 +49,14 @@ void WriteImage(const char* file, int n) {
 }  // namespace
 
 TEST(SceneTest, DumpsTheSecondInputManagerInEighteenLines) {
-    TestSupport::ScopedDataSetDir dir;
-    TestSupport::GlContext gl;
-    REQUIRE_GL(gl);
-    DebugFont font(gl.Device());
+    TestSupport::SceneHost host(8);
+    REQUIRE_GL(host.gl);
+    DebugFont font(host.gl.Device());
     ASSERT_NE(g_pFont, nullptr);
     testing::internal::CaptureStderr();
-    TestSupport::SceneRun run(gl, 8);
+    host.Frame();  // the scene is made
     const std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_NE(dynamic_cast<Vok::SceneTest*>(g_pGameMain->GetNowScene()), nullptr);
+    ASSERT_NE(host.Scene<Vok::SceneTest>(), nullptr);
     EXPECT_EQ(g_pGameMain->GetBackgroundColor(), 0xFF000000u);
     // The camera's self-test ran once.
     size_t at = err.find("ref.SetRltLeftTopPos(50,50)");
@@ -66,10 +65,11 @@ TEST(SceneTest, DumpsTheSecondInputManagerInEighteenLines) {
     ASSERT_NE(g_pInputManTest, nullptr);
     EXPECT_NE(g_pInputManTest, g_pInputMan);
 
-    run.Press(DIK_Z, true);
-    run.Press(DIK_RETURN, true);
-    run.Press(DIK_F6, true);
-    std::vector<uint32_t> px = run.Frame();
+    host.Key(DIK_Z, true);
+    host.Key(DIK_RETURN, true);
+    host.Key(DIK_F6, true);
+    host.Frame();
+    std::vector<uint32_t> px = host.Pixels();
     std::vector<std::wstring> lines = g_pInputManTest->GetDumpLines();
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines[5], L"GetJoyCount()=0");
@@ -88,18 +88,16 @@ TEST(SceneTest, DumpsTheSecondInputManagerInEighteenLines) {
     }
     for (int y = 18 * 20 + 4; y < 480; ++y) EXPECT_FALSE(rows[y]) << y;
 
-    run.Press(DIK_Z, false);
-    run.Frame();
+    host.Key(DIK_Z, false);
+    host.Frame();
     EXPECT_EQ(g_pInputManTest->GetDumpLines()[15], L"Key Z=0");
     EXPECT_EQ(g_pInputMan->m_aKey[DIK_F6], 1);  // both instances see every event
 }
 
 TEST(SceneTest, ButtonZeroReloadsTheTexturesOnItsPushAndEveryFourthFrameUnlessZOrAnArrow) {
-    TestSupport::ScopedDataSetDir dir;
-    TestSupport::GlContext gl;
-    REQUIRE_GL(gl);
-    DebugFont font(gl.Device());
-    TestSupport::SceneRun run(gl, 8);
+    TestSupport::SceneHost host(8);
+    REQUIRE_GL(host.gl);
+    DebugFont font(host.gl.Device());
     // Slot 5 holds a file that changes its size before every frame: the slot's size tells
     // whether that frame loaded it again.
     WriteImage("r.png", 0);
@@ -107,7 +105,7 @@ TEST(SceneTest, ButtonZeroReloadsTheTexturesOnItsPushAndEveryFourthFrameUnlessZO
     int n = 0;
     auto reloaded = [&]() {
         WriteImage("r.png", ++n);
-        run.Frame();
+        host.Frame();
         Vok::TextureManager& tm = Vok::TextureManager::Get();
         return tm.GetWidth(5) == 2 << (n % 6) && tm.GetHeight(5) == 2 << (n / 6 % 6);
     };
@@ -132,16 +130,13 @@ TEST(SceneTest, ButtonZeroReloadsTheTexturesOnItsPushAndEveryFourthFrameUnlessZO
     int frame = 0;
     for (const Step& s : steps) {
         ++frame;
-        for (auto [k, down] : s.keys) run.Press(k, down);
+        for (auto [k, down] : s.keys) host.Key(k, down);
         EXPECT_EQ(reloaded(), s.reload) << "frame " << frame;
     }
 }
 
 TEST(SceneTest, MakingItClearsTheFieldPointerAndItsFieldAndInputLiveFromInitToRelease) {
     TestSupport::ScopedDataSetDir dir;
-    TestSupport::GlContext gl;
-    REQUIRE_GL(gl);
-    DebugFont font(gl.Device());
     // The switcher's maker for id 8 clears the pointer before the scene exists.
     int sentinel = 0;
     g_pTestField = reinterpret_cast<Vok::Field*>(&sentinel);
@@ -150,12 +145,14 @@ TEST(SceneTest, MakingItClearsTheFieldPointerAndItsFieldAndInputLiveFromInitToRe
     delete made;  // without Init: nothing to free
     EXPECT_EQ(g_pInputManTest, nullptr);
     {
-        TestSupport::SceneRun run(gl, 8);
+        TestSupport::SceneHost host(8);
+        REQUIRE_GL(host.gl);
+        DebugFont font(host.gl.Device());
+        host.Frame();
         ASSERT_NE(g_pTestField, nullptr);  // an empty field, never loaded, updated every frame
         EXPECT_TRUE(g_pTestField->m_FieldData == Vok::FieldData{});
         EXPECT_EQ(g_pTestField->m_pCamera2D, nullptr);
-        run.Frame();
-        run.Frame();
+        host.Frames(2);
         EXPECT_TRUE(g_pTestField->m_FieldData == Vok::FieldData{});
         EXPECT_NE(g_pInputManTest, nullptr);
     }

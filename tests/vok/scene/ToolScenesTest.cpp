@@ -8,7 +8,7 @@
 #include "platform/ImageRead.h"
 #include "platform/ImageWrite.h"
 #include "support/GlContext.h"
-#include "support/SceneRun.h"
+#include "support/SceneHost.h"
 #include "support/TestSupport.h"
 #include "vok/scene/SceneMakeGraphics.h"
 #include "vok/scene/SceneMunmake.h"
@@ -50,16 +50,15 @@ uint32_t TilePixel(int x, int y) { return TILE_ROWS[y][x] == 'W' ? WHITE : MAGEN
 }  // namespace
 
 TEST(SceneMakeGraphics, ShowsTheTileTwoByTwoAndZSavesExactlyOneTileOncePerPush) {
-    TestSupport::ScopedDataSetDir dir;
-    TestSupport::GlContext gl;
-    REQUIRE_GL(gl);
-    TestSupport::SceneRun run(gl, 5);
-    ASSERT_NE(dynamic_cast<Vok::SceneMakeGraphics*>(g_pGameMain->GetNowScene()), nullptr);
-    EXPECT_EQ(g_pGameMain->GetBackgroundColor(), BLACK);
+    TestSupport::SceneHost host(5);
+    REQUIRE_GL(host.gl);
     ASSERT_FALSE(fs::exists("image_t"));  // a fresh data set has no such folder
+    host.Frame();
+    ASSERT_NE(host.Scene<Vok::SceneMakeGraphics>(), nullptr);
+    EXPECT_EQ(g_pGameMain->GetBackgroundColor(), BLACK);
 
     // On the screen: the tile at (10, 100), (42, 100), (10, 132) and (42, 132), black around it.
-    std::vector<uint32_t> px = run.Frame();
+    std::vector<uint32_t> px = host.Pixels();
     int wrong = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
@@ -71,8 +70,8 @@ TEST(SceneMakeGraphics, ShowsTheTileTwoByTwoAndZSavesExactlyOneTileOncePerPush) 
     EXPECT_FALSE(fs::exists("image_t"));
 
     // Z: the folder is made and make.bmp holds one tile, 32 by 32, with the decision sound.
-    run.Press(DIK_Z, true);
-    run.Frame();
+    host.Key(DIK_Z, true);
+    host.Frame();
     ASSERT_TRUE(fs::exists("image_t/make.bmp"));
     EXPECT_TRUE(g_pAudio->IsPlaying(5));
     EXPECT_FALSE(g_pAudio->IsPlaying(6));
@@ -91,25 +90,24 @@ TEST(SceneMakeGraphics, ShowsTheTileTwoByTwoAndZSavesExactlyOneTileOncePerPush) 
 
     // Held: no second shot; released and pushed again: another.
     fs::remove("image_t/make.bmp");
-    run.Frame();
-    run.Frame();
+    host.Frame();
+    host.Frame();
     EXPECT_FALSE(fs::exists("image_t/make.bmp"));
-    run.Press(DIK_Z, false);
-    run.Frame();  // released
-    run.Frame();  // off
-    run.Press(DIK_Z, true);
-    run.Frame();
+    host.Key(DIK_Z, false);
+    host.Frame();  // released
+    host.Frame();  // off
+    host.Key(DIK_Z, true);
+    host.Frame();
     EXPECT_TRUE(fs::exists("image_t/make.bmp"));
 }
 
 TEST(SceneMakeGraphics, AShotThatCannotBeSavedPlaysTheRefusalAndIsLogged) {
-    TestSupport::ScopedDataSetDir dir;
-    TestSupport::GlContext gl;
-    REQUIRE_GL(gl);
+    TestSupport::SceneHost host(5);
+    REQUIRE_GL(host.gl);
     TestSupport::WriteFile("image_t", "a file where the folder should be");
-    TestSupport::SceneRun run(gl, 5);
-    run.Press(DIK_Z, true);
-    run.Frame();
+    host.Frame();
+    host.Key(DIK_Z, true);
+    host.Frame();
     EXPECT_TRUE(g_pAudio->IsPlaying(6));
     EXPECT_FALSE(g_pAudio->IsPlaying(5));
     EXPECT_NE(TestSupport::ReadFile("log.txt").find("image_t\\make.bmp"), std::string::npos);
@@ -118,29 +116,29 @@ TEST(SceneMakeGraphics, AShotThatCannotBeSavedPlaysTheRefusalAndIsLogged) {
 
 namespace {
 
-// A working directory with the data set's fonts and sounds, eight solid-colour part images and
-// the given tool script.
-class MunWorkDir : public TestSupport::ScopedWorkDir {
-public:
-    explicit MunWorkDir(const std::string& script) {
-        const fs::path data = HOROMEKI_DATASET_DIR;
-        fs::create_symlink(data / "sound", "sound");
-        fs::create_directories("image/mun");
-        for (const auto& e : fs::directory_iterator(data / "image"))
-            if (e.is_regular_file()) fs::create_symlink(e.path(), fs::path("image") / e.path().filename());
-        for (int k = 1; k <= 8; ++k) {
-            std::vector<uint32_t> px(64 * 64, Color(k));
-            Platform::WriteImageFile("image/mun/" + std::to_string(k) + ".png", Platform::ImageFileFormat::Png, 64, 64,
-                                     px.data());
-        }
-        TestSupport::WriteFile("data/mun/mundata.txt", script);
+// The colours of the eight part images (index 1 to 8).
+uint32_t PartColor(int image) {
+    static const uint32_t colors[9] = {0,          0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00,
+                                       0xFF00FFFF, 0xFF808080, 0xFF804000, 0xFF004080};
+    return colors[image];
+}
+
+// In the working folder, the data set's images and tool script give way to eight solid-colour
+// part images and the given script.
+void UseSolidParts(const std::string& script) {
+    const fs::path data = HOROMEKI_DATASET_DIR;
+    fs::remove("image");
+    fs::remove("data");
+    fs::create_directories("image/mun");
+    for (const auto& e : fs::directory_iterator(data / "image"))
+        if (e.is_regular_file()) fs::create_symlink(e.path(), fs::path("image") / e.path().filename());
+    for (int k = 1; k <= 8; ++k) {
+        std::vector<uint32_t> px(64 * 64, PartColor(k));
+        ASSERT_TRUE(Platform::WriteImageFile("image/mun/" + std::to_string(k) + ".png", Platform::ImageFileFormat::Png,
+                                             64, 64, px.data()));
     }
-    static uint32_t Color(int image) {
-        static const uint32_t colors[9] = {0,          0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00,
-                                           0xFF00FFFF, 0xFF808080, 0xFF804000, 0xFF004080};
-        return colors[image];
-    }
-};
+    TestSupport::WriteFile("data/mun/mundata.txt", script);
+}
 
 // A band of the sheet: rows y0..y1, and the image (0: magenta) in each run of columns.
 struct Band {
@@ -179,18 +177,18 @@ TEST(SceneMunmake, TheSheetFollowsTheOffsetsOfTheToolScript) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        MunWorkDir dir(c.script);
-        TestSupport::GlContext gl;
-        REQUIRE_GL(gl);
         {
-            TestSupport::SceneRun run(gl, 7);
-            auto* scene = dynamic_cast<Vok::SceneMunmake*>(g_pGameMain->GetNowScene());
+            TestSupport::SceneHost host(7);  // the scene is made in the next frame
+            REQUIRE_GL(host.gl);
+            UseSolidParts(c.script);
+            host.Frame();
+            auto* scene = host.Scene<Vok::SceneMunmake>();
             ASSERT_NE(scene, nullptr);
             EXPECT_EQ(Vok::SceneMunmake::m_pInstance, scene);
             EXPECT_EQ(g_pGameMain->GetBackgroundColor(), MAGENTA);
-            std::vector<uint32_t> screen = run.Frame();
-            run.Press(DIK_Z, true);
-            run.Frame();
+            std::vector<uint32_t> screen = host.Pixels();
+            host.Key(DIK_Z, true);
+            host.Frame();
             EXPECT_TRUE(g_pAudio->IsPlaying(5));
             Platform::DecodedImage img = ReadImage("image_t/mun.png");
             ASSERT_EQ(img.width, 256);
@@ -200,7 +198,7 @@ TEST(SceneMunmake, TheSheetFollowsTheOffsetsOfTheToolScript) {
                 for (int y = b.y0; y <= b.y1; ++y)
                     for (size_t r = 0; r < b.runs.size(); ++r) {
                         const int x1 = r + 1 < b.runs.size() ? b.runs[r + 1].first : 256;
-                        const uint32_t want = b.runs[r].second ? MunWorkDir::Color(b.runs[r].second) : MAGENTA;
+                        const uint32_t want = b.runs[r].second ? PartColor(b.runs[r].second) : MAGENTA;
                         for (int x = b.runs[r].first; x < x1; ++x) {
                             if (img.pixels[static_cast<size_t>(y) * 256 + x] != want) {
                                 if (++wrong < 5) ADD_FAILURE() << "x " << x << " y " << y;
