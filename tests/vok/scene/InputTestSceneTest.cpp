@@ -113,6 +113,7 @@ TEST(SceneTest, ButtonZeroReloadsTheTexturesOnItsPushAndEveryFourthFrameUnlessZO
         std::vector<std::pair<std::uint8_t, bool>> keys;  // before the frame
         bool reload;
     };
+    // clang-format off
     const std::vector<Step> steps = {
         {{}, false},
         // Enter held: push, then every fourth frame of holding (hold interval 4).
@@ -127,6 +128,7 @@ TEST(SceneTest, ButtonZeroReloadsTheTexturesOnItsPushAndEveryFourthFrameUnlessZO
         {{{DIK_RETURN, true}, {DIK_Z, true}}, false}, {{}, false}, {{}, false},
         {{}, false}, {{}, true},
     };
+    // clang-format on
     int frame = 0;
     for (const Step& s : steps) {
         ++frame;
