@@ -75,14 +75,17 @@ void RunScript() {
 
 }  // namespace
 
-// The scripts are written into HOROMEKI_FUZZ_DIR, or a fresh folder below /tmp.
+// The scripts are written into a folder of this fuzzing process's own below HOROMEKI_FUZZ_DIR, or
+// into a fresh folder below /tmp.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     InstallFuzzFatalReport();
     Vok::DebugWindow::Create();
     const char* dir = std::getenv("HOROMEKI_FUZZ_DIR");
     char tmpl[] = "/tmp/horomeki-fuzz-XXXXXX";
     if (!dir && !(dir = mkdtemp(tmpl))) std::abort();
-    std::filesystem::current_path(dir);
+    const std::filesystem::path own = std::filesystem::path(dir) / std::to_string(::getpid());
+    std::filesystem::create_directories(own);
+    std::filesystem::current_path(own);
     std::filesystem::create_directories("data");
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "FuzzAssertReport.h"
 #include "vok/file/FileInput.h"
 #include "vok/file/FileOutput.h"
@@ -74,8 +76,10 @@ void Run(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     InstallFuzzFatalReport();
-    // run.sh starts the target in a fresh folder of its own.
-    std::filesystem::create_directory("save");
+    // run.sh starts the target in a fresh folder; each fuzzing process works in its own below it.
+    const std::filesystem::path own = std::filesystem::current_path() / std::to_string(::getpid());
+    std::filesystem::create_directories(own / "save");
+    std::filesystem::current_path(own);
     return 0;
 }
 

@@ -26,7 +26,10 @@ cp "$seeds"/* "$work/corpus/"
 cd "$work/run"
 export HOROMEKI_NO_DIALOGS=1 HOROMEKI_FUZZ_DIR="$work/run"
 status=0
-"$build/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -max_len=4096 \
-  "${dict[@]}" -print_final_stats=1 "$work/corpus" >"$work/log" 2>&1 || status=$?
+# As many fuzzing processes as the machine has cores; inputs may grow to the longest length at once
+# (-len_control=0) instead of creeping up from a few hundred bytes.
+jobs="$(nproc)"
+"$build/fuzz_$target" -fork="$jobs" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=4096 \
+  -len_control=0 "${dict[@]}" -print_final_stats=1 "$work/corpus" >"$work/log" 2>&1 || status=$?
 tail -60 "$work/log"
 exit "$status"
