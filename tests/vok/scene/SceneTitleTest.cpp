@@ -84,7 +84,7 @@ TEST_F(SceneTitleTest, LoadsTheLogoAndShowsItOverTheMenu) {
 
 // The logo replaced by one opaque white tile (tile 0 of block 1, piece (0, 0)): the white pixels
 // are exactly that tile, centred at (104, 176); its shadow stays grey.
-TEST_F(SceneTitleTest, TilesShrinkFrom63PixelsAtFrameOneTo32FromFrame90) {
+void UseOneWhiteTile() {
     TestSupport::WriteFile("onetile.png", TestSupport::EncodePng(
                                               [] {
                                                   std::vector<uint32_t> px(512 * 512, 0u);
@@ -95,6 +95,10 @@ TEST_F(SceneTitleTest, TilesShrinkFrom63PixelsAtFrameOneTo32FromFrame90) {
                                               }(),
                                               512, 512));
     Vok::TextureManager::Get().AddTexture(L"onetile.png", 0);
+}
+
+TEST_F(SceneTitleTest, TilesShrinkFrom63PixelsAtFrameOneTo32FromFrame90) {
+    UseOneWhiteTile();
     // Frame 1 was drawn already with the counter at 1; it is drawn again from the same state.
     Platform::Srand(1);
     auto frameOf = [&] {
@@ -136,6 +140,57 @@ TEST_F(SceneTitleTest, TilesShrinkFrom63PixelsAtFrameOneTo32FromFrame90) {
         if (isShadow(p)) {
             ASSERT_NEAR(static_cast<int>(p & 0xFF), 0x77, 2) << std::hex << p;
         }
+}
+
+// The random numbers of a logo draw, per tile in drawing order: the shadow's y jitter, its x
+// jitter, the wobble test (low nine bits 0) and, after a hit, the wobble angle. From seed 1 the
+// first tile drawn is the white one, so its shadow sits where the first two numbers put it.
+TEST_F(SceneTitleTest, TheLogoDrawsItsRandomNumbersInOrder) {
+    UseOneWhiteTile();
+    host.Frames(160);  // piece (0, 0) has settled: its shadow is not turned
+    ASSERT_TRUE(Title()->IsSettled(0));
+    struct Lcg {
+        uint32_t s = 1;
+        int Next() {
+            s = s * 214013u + 2531011u;
+            return static_cast<int>((s >> 16) & 0x7FFF);
+        }
+    } lcg;
+    int wobbles = 0;
+    auto wobble = [&] {
+        if ((lcg.Next() & 0x1FF) == 0) {
+            lcg.Next();
+            ++wobbles;
+        }
+    };
+    const int sy = 174 + lcg.Next() % 5, sx = 102 + lcg.Next() % 5;
+    wobble();
+    for (int tile = 1; tile < 14 * 16; ++tile) {
+        lcg.Next();
+        lcg.Next();
+        wobble();
+    }
+    Platform::Srand(1);
+    Platform::Device& d = host.gl.Device();
+    d.Clear(0xFF000000);
+    d.BeginScene();
+    Title()->DrawPart_Logo();
+    d.EndScene();
+    // Exactly the numbers of 224 tiles were drawn.
+    EXPECT_EQ(Platform::Rand(), lcg.Next()) << wobbles << " wobbles";
+    auto px = host.Pixels();
+    // The shadow's pixels outside the tile: its 32-pixel square about (sx, sy) less the tile.
+    DrawWorld::Box expected;
+    {
+        std::vector<uint32_t> mask(640 * 480, 0u);
+        for (int y = sy - 16; y < sy + 16; ++y)
+            for (int x = sx - 16; x < sx + 16; ++x)
+                if (!(x >= 88 && x < 120 && y >= 160 && y < 192)) mask[static_cast<size_t>(y) * 640 + x] = 1;
+        expected = DrawWorld::BoundsOf(mask, [](uint32_t p) { return p == 1; });
+    }
+    EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != 0xFF000000 && p != 0xFFFFFFFF; }), expected)
+        << "shadow centre " << sx << "," << sy;
+    EXPECT_EQ(Bounds(px, 0xFFFFFFFF), (DrawWorld::Box{88, 160, 32, 32}));
 }
 
 TEST_F(SceneTitleTest, PiecesSettleOneAfterTheOtherTheLastRowFrom299To301) {
