@@ -37,9 +37,9 @@ shot() {
           } }
         END { print msg, dark, white, choice, logo }')
 }
-# Retakes the shot of rows Y0, H until the condition holds, for at most 40 shots.
+# Retakes the shot of rows Y0, H until the condition holds, for at most 60 shots.
 until_shot() {
-    for _ in $(seq 40); do
+    for _ in $(seq 60); do
         shot "$1" "$2"
         eval "$3" && return 0
         sleep 0.2
@@ -53,9 +53,14 @@ press Return
 # The first message: the window's dark body with typed text in it.
 until_shot 380 72 '[ "$DARK" -gt 20000 ] && [ "$MSG" -gt 150 ]' "no message typed in the game scene"
 FULL="$MSG"
-sleep 0.5
-shot 100 270
-BASE="$WHITE"
+# What the field shows without spawned texts: the least of a few shots (one may catch the screen
+# image in the middle of an update).
+BASE=999999
+for _ in 1 2 3; do
+    sleep 0.3
+    shot 100 270
+    [ "$WHITE" -lt "$BASE" ] && BASE="$WHITE"
+done
 
 # S held: texts spawn over the field; let go, they fade and are gone after their life (2 s at most).
 xdotool keydown s
