@@ -220,6 +220,8 @@ public:
 
     // The GL framebuffer of the target (for presenting it).
     unsigned int GetTargetFramebuffer() const { return m_Fbo; }
+    // The GL sampler that holds sampler 0's states (for the 3-D path).
+    unsigned int GetSampler() const { return m_Sampler; }
 
 private:
     void ApplyAll();

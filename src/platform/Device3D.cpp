@@ -8,87 +8,10 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "platform/DeviceShaders.h"
+
 namespace Platform {
 namespace {
-
-// Row vectors times row-major matrices; the clip position goes from Direct3D's depth range
-// (0..w) to GL's (-w..w), the screen's top row to the target's row 0, and pixel centres from
-// integer coordinates (Direct3D) to half-integer ones (GL).
-const char* const VERTEX_SHADER = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-uniform mat4 uWvp;
-uniform mat4 uTexMatrix;
-uniform int uTexTransform;
-uniform vec2 uPixel;
-out vec2 vUv;
-void main() {
-    vec4 c = vec4(aPos, 1.0) * uWvp;
-    gl_Position = vec4(c.x + c.w * uPixel.x, -c.y + c.w * uPixel.y, 2.0 * c.z - c.w, c.w);
-    vUv = uTexTransform != 0 ? (vec4(aUv, 1.0, 0.0) * uTexMatrix).xy : aUv;
-}
-)";
-
-// Stage 0 over the vertex colour, and the alpha test, as the 2-D path has them.
-const char* const FRAGMENT_SHADER = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uTex;
-uniform int uUseTex;
-uniform vec4 uColor;
-uniform ivec2 uOps;
-uniform ivec4 uArgs;
-uniform ivec2 uAlphaTest;
-out vec4 oColor;
-vec4 Arg(int a, vec4 tex) { return a == 2 ? tex : uColor; }
-vec4 Op(int op, int a1, int a2, vec4 tex) {
-    if (op == 2) return Arg(a1, tex);
-    if (op == 3) return Arg(a2, tex);
-    if (op == 4) return Arg(a1, tex) * Arg(a2, tex);
-    return uColor;
-}
-bool Cmp(int f, int a, int r) {
-    if (f == 1) return false;
-    if (f == 2) return a < r;
-    if (f == 3) return a == r;
-    if (f == 4) return a <= r;
-    if (f == 5) return a > r;
-    if (f == 6) return a != r;
-    if (f == 7) return a >= r;
-    return true;
-}
-void main() {
-    vec4 tex = uUseTex != 0 ? texture(uTex, vUv) : vec4(1.0);
-    vec3 c = Op(uOps.x, uArgs.x, uArgs.y, tex).rgb;
-    float a = Op(uOps.y, uArgs.z, uArgs.w, tex).a;
-    if (uAlphaTest.x != 0 && !Cmp(uAlphaTest.x, int(floor(a * 255.0 + 0.5)), uAlphaTest.y)) discard;
-    oColor = vec4(c, a);
-}
-)";
-
-GLuint Compile(GLenum type, const char* src, std::string* error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLint GlAddress(uint32_t a) {
-    switch (a) {
-        case TextureAddress::Mirror: return GL_MIRRORED_REPEAT;
-        case TextureAddress::Clamp: return GL_CLAMP_TO_EDGE;
-        case TextureAddress::Border: return GL_CLAMP_TO_BORDER;
-        default: return GL_REPEAT;
-    }
-}
 
 // glm keeps column-major matrices for column vectors: the same sixteen floats in memory as the
 // row-major matrix for row vectors.
@@ -117,8 +40,13 @@ Matrix MatrixLookAtLH(const Vector3& eye, const Vector3& at, const Vector3& up) 
         glm::lookAtLH(glm::vec3(eye.x, eye.y, eye.z), glm::vec3(at.x, at.y, at.z), glm::vec3(up.x, up.y, up.z)));
 }
 
+// glm's left-handed frustum moves an off-centre view the wrong way (its third row keeps the
+// right-handed signs), so this one is written out: x and y reach +-1 on the frustum's sides.
 Matrix MatrixPerspectiveOffCenterLH(float left, float right, float bottom, float top, float zNear, float zFar) {
-    return FromGlm(glm::frustumLH_ZO(left, right, bottom, top, zNear, zFar));
+    glm::mat4 g = glm::frustumLH_ZO(left, right, bottom, top, zNear, zFar);
+    g[2][0] = (left + right) / (left - right);
+    g[2][1] = (top + bottom) / (bottom - top);
+    return FromGlm(g);
 }
 
 Matrix MatrixScaling(float x, float y, float z) { return FromGlm(glm::scale(glm::mat4(1.0f), glm::vec3(x, y, z))); }
@@ -157,31 +85,12 @@ Device3D::~Device3D() {
     if (!m_Program) return;
     glDeleteProgram(m_Program);
     glDeleteVertexArrays(1, &m_Vao);
-    glDeleteSamplers(1, &m_Sampler);
 }
 
 bool Device3D::Init(std::string* error) {
     if (m_Program) return true;
-    GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER, error);
-    if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        if (error) *error = "the 3-D shader program cannot be linked";
-        glDeleteProgram(program);
-        return false;
-    }
+    const GLuint program = LinkProgram(VERTEX_SHADER_3D, FRAGMENT_SHADER, error);
+    if (!program) return false;
     m_Program = program;
     m_uWvp = glGetUniformLocation(program, "uWvp");
     m_uTexMatrix = glGetUniformLocation(program, "uTexMatrix");
@@ -195,7 +104,6 @@ bool Device3D::Init(std::string* error) {
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "uTex"), 0);
     glGenVertexArrays(1, &m_Vao);
-    glGenSamplers(1, &m_Sampler);
     return true;
 }
 
@@ -272,19 +180,7 @@ bool Device3D::DrawPrimitive(PrimitiveType type, unsigned int startVertex, unsig
     if (textured) tex->Bind();
     else glBindTexture(GL_TEXTURE_2D, 0);
     glUniform1i(m_uUseTex, textured ? 1 : 0);
-    glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_S, GlAddress(d.GetSamplerState(0, SamplerState::AddressU)));
-    glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_T, GlAddress(d.GetSamplerState(0, SamplerState::AddressV)));
-    const uint32_t b = d.GetSamplerState(0, SamplerState::BorderColor);
-    const float border[4] = {((b >> 16) & 0xFF) / 255.0f, ((b >> 8) & 0xFF) / 255.0f, (b & 0xFF) / 255.0f,
-                             ((b >> 24) & 0xFF) / 255.0f};
-    glSamplerParameterfv(m_Sampler, GL_TEXTURE_BORDER_COLOR, border);
-    glSamplerParameteri(
-        m_Sampler, GL_TEXTURE_MIN_FILTER,
-        d.GetSamplerState(0, SamplerState::MinFilter) == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST);
-    glSamplerParameteri(
-        m_Sampler, GL_TEXTURE_MAG_FILTER,
-        d.GetSamplerState(0, SamplerState::MagFilter) == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST);
-    glBindSampler(0, m_Sampler);
+    glBindSampler(0, d.GetSampler());  // holds sampler 0's states
 
     glBindVertexArray(m_Vao);
     m_pStream->Bind();

@@ -128,7 +128,7 @@ private:
     VertexBuffer* m_pStream = nullptr;
     unsigned int m_Stride = 0;
 
-    unsigned int m_Program = 0, m_Vao = 0, m_Sampler = 0;
+    unsigned int m_Program = 0, m_Vao = 0;
     int m_uWvp = -1, m_uTexMatrix = -1, m_uTexTransform = -1, m_uPixel = -1, m_uColor = -1, m_uUseTex = -1, m_uOps = -1,
         m_uArgs = -1, m_uAlphaTest = -1;
 };

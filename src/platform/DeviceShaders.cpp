@@ -109,6 +109,27 @@ void main() {
 }
 )";
 
+// Row vectors times row-major matrices; the clip position goes from Direct3D's depth range
+// (0..w) to GL's (-w..w), the screen's top row to the target's row 0, and pixel centres from
+// integer coordinates (Direct3D) to half-integer ones (GL).
+const char* const VERTEX_SHADER_3D = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uWvp;
+uniform mat4 uTexMatrix;
+uniform int uTexTransform;
+uniform vec2 uPixel;
+uniform vec4 uColor;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vec4 c = vec4(aPos, 1.0) * uWvp;
+    gl_Position = vec4(c.x + c.w * uPixel.x, -c.y + c.w * uPixel.y, 2.0 * c.z - c.w, c.w);
+    vColor = uColor;
+    vUv = uTexTransform != 0 ? (vec4(aUv, 1.0, 0.0) * uTexMatrix).xy : aUv;
+}
+)";
+
 namespace {
 
 GLuint Compile(GLenum type, const char* src, std::string* error) {

@@ -12,6 +12,10 @@ extern const char* const FRAGMENT_SHADER;        // the general program
 extern const char* const MODULATE_SHADER;        // texture x vertex colour, border and alpha test
 extern const char* const PLAIN_MODULATE_SHADER;  // texture x vertex colour alone
 extern const char* const BINARY_ALPHA_SHADER;    // the same, transparent fragments left out
+// The 3-D path (Device3D): untransformed vertices through the world, view and projection
+// matrices and the texture transform, with the lit colour as the vertex colour; drawn with the
+// general program's fragment shader.
+extern const char* const VERTEX_SHADER_3D;
 
 // The linked program of the two sources, 0 with a message in *error.
 unsigned int LinkProgram(const char* vertexSource, const char* fragmentSource, std::string* error);
