@@ -1,6 +1,7 @@
-// Frame pacing of the real loop: the program's entry with an empty boot scene for 10 seconds.
-// Prints the mean frames per second, the median, 99th-percentile and largest frame interval,
-// and the CPU time used per frame.
+// Frame pacing: first the frame limiter alone on the system clock (its CPU share and wake-ups),
+// then the real loop, the program's entry with an empty boot scene, for 10 seconds. Prints the
+// mean frames per second, the median, 99th-percentile and largest frame interval, and the CPU
+// share of the whole program, each beside its goal.
 //   bench_frame_pacing [data-set-dir] [seconds]
 #include <sys/resource.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "app/FrameLimiter.h"
 #include "app/WinMain.h"
 #include "platform/Window.h"
 #include "vok/scene/Scene.h"
@@ -22,6 +24,10 @@ namespace {
 using Bench::Clock;
 std::vector<Clock::time_point> g_frames;
 double g_seconds = 10.0;
+double g_cpuAfterFirstSecond = 0.0;
+double g_cpuAtEnd = 0.0;
+
+double CpuSeconds();
 
 class EmptyScene : public Vok::Scene {
 public:
@@ -30,6 +36,8 @@ public:
     int Proc() override {
         g_frames.push_back(Clock::now());
         double run = Bench::Seconds(g_frames.back() - g_frames.front());
+        if (run < 1.0) g_cpuAfterFirstSecond = CpuSeconds();
+        g_cpuAtEnd = CpuSeconds();
         if (run >= g_seconds) Platform::RequestQuit();
         return 0;
     }
@@ -48,6 +56,40 @@ double CpuSeconds() {
     return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
+long WakeUps() {
+    rusage ru{};
+    getrusage(RUSAGE_THREAD, &ru);
+    return ru.ru_nvcsw + ru.ru_nivcsw;
+}
+
+// The limiter's schedule is 60 frames per 1001 ms (the window restarts once a frame has passed
+// 1000 ms): 59.94 frames a second.
+constexpr double SCHEDULE_FPS = 60.0 * 1000.0 / 1001.0;
+
+void LimiterAlone(double seconds) {
+    FrameLimiter limiter;
+    limiter.Wait();
+    std::vector<Clock::time_point> frames;
+    const double cpu0 = CpuSeconds();
+    const long wake0 = WakeUps();
+    const auto t0 = Clock::now();
+    while (Bench::SecondsSince(t0) < seconds) {
+        limiter.Wait();
+        frames.push_back(Clock::now());
+    }
+    const double cpu = CpuSeconds() - cpu0;
+    const long wakes = WakeUps() - wake0;
+    std::vector<double> gaps;
+    for (size_t i = 1; i < frames.size(); ++i) gaps.push_back(Bench::Ms(frames[i] - frames[i - 1]));
+    const double span = Bench::Seconds(frames.back() - frames.front());
+    std::printf("limiter alone, %.1f s:\n", seconds);
+    std::printf("  CPU share            %.2f %% of a core (goal <= 0.5 %%)\n", 100.0 * cpu / Bench::SecondsSince(t0));
+    std::printf("  wake-ups per frame   %.2f (goal <= 2)\n", static_cast<double>(wakes) / frames.size());
+    std::printf("  frames per second    %.3f (goal %.3f +- 0.01)\n", gaps.size() / span, SCHEDULE_FPS);
+    std::printf("  99th percentile      %.3f ms (goal within 1 ms of the 16.7 ms slot)\n",
+                Bench::Percentile(gaps, 0.99));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +102,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc > 2) g_seconds = std::atof(argv[2]);
+    LimiterAlone(g_seconds / 2);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("HOROMEKI_NO_DIALOGS", "1", 0);
@@ -71,22 +114,23 @@ int main(int argc, char** argv) {
     // The frames of the first second catch up with the schedule started before the services
     // were built; the figures are taken after it.
     std::vector<double> gaps;
-    double cpuTotal = CpuSeconds();
     if (g_frames.size() < 3) {
         std::fprintf(stderr, "the loop did not run (exit code %d)\n", code);
         return 1;
     }
     size_t first = 0;
     while (first + 1 < g_frames.size() && Bench::Seconds(g_frames[first] - g_frames.front()) < 1.0) ++first;
+    const double cpuSteady = g_cpuAtEnd - g_cpuAfterFirstSecond;
     for (size_t i = first + 1; i < g_frames.size(); ++i) gaps.push_back(Bench::Ms(g_frames[i] - g_frames[i - 1]));
     double span = Bench::Seconds(g_frames.back() - g_frames[first]);
     auto pct = [&](double p) { return Bench::Percentile(gaps, p); };
-    std::printf("frames                 %zu in %.3f s (after the first second)\n", gaps.size(), span);
-    std::printf("mean frames per second %.3f\n", gaps.size() / span);
-    std::printf("median interval        %.3f ms\n", pct(0.5));
-    std::printf("99th percentile        %.3f ms\n", pct(0.99));
-    std::printf("largest interval       %.3f ms\n", Bench::Percentile(gaps, 1.0));
-    std::printf("CPU time per frame     %.3f ms (whole run, %zu frames)\n", cpuTotal * 1000.0 / g_frames.size(),
-                g_frames.size());
+    std::printf("whole program, empty scene:\n");
+    std::printf("  frames               %zu in %.3f s (after the first second)\n", gaps.size(), span);
+    std::printf("  mean frames/second   %.3f (goal %.3f +- 0.01)\n", gaps.size() / span, SCHEDULE_FPS);
+    std::printf("  median interval      %.3f ms\n", pct(0.5));
+    std::printf("  99th percentile      %.3f ms (goal within 1 ms of the 16.7 ms slot)\n", pct(0.99));
+    std::printf("  largest interval     %.3f ms\n", Bench::Percentile(gaps, 1.0));
+    std::printf("  CPU share            %.1f %% of a core (goal <= 25 %% on the software renderer)\n",
+                100.0 * cpuSteady / span);
     return code;
 }

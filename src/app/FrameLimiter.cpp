@@ -18,7 +18,7 @@ void FrameLimiter::Wait() {
     // (Through a 64-bit integer: a double of 2^32 or more does not convert to 32 bits directly.)
     double slot = static_cast<double>(m_Start) + static_cast<double>(m_Period) * static_cast<double>(m_Frames);
     uint32_t target = static_cast<uint32_t>(static_cast<int64_t>(slot));
-    while (m_Clock.NowMs() <= target) m_Clock.Sleep1Ms();
+    m_Clock.SleepUntilAfter(target);
     if (m_Clock.NowMs() - m_Start >= 1000u) {
         m_Start = m_Clock.NowMs();
         m_Frames = 0;

@@ -1,9 +1,9 @@
 #pragma once
 // Paces the main loop to 60 frames per second. Each frame has a slot, start + period x frames
 // milliseconds, counted from the start of the current one-second window; a frame is released at
-// the first clock reading after its slot (polling with 1 ms sleeps), or at once when its slot has
-// passed. At least once a second the window restarts from the current clock, so lag older than
-// the window is never made up. No frame is ever dropped.
+// the first clock reading after its slot (one sleep to the millisecond after the slot), or at
+// once when its slot has passed. At least once a second the window restarts from the current
+// clock, so lag older than the window is never made up. No frame is ever dropped.
 #include <cstdint>
 
 #include "platform/Clock.h"

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/CodePage.h"
@@ -31,6 +32,10 @@ std::unique_ptr<Window> Window::Create(const std::wstring& title, int width, int
         return std::unique_ptr<Window>();
     };
     if (g_pWindow) return fail("a window is already open");
+    // Mesa's software renderer starts a rasteriser thread per core; for 640x480 frames the
+    // hand-overs between them cost more than they gain beyond two (a setting of the user's own
+    // stays).
+    setenv("LP_NUM_THREADS", "2", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("video cannot be started: ") + SDL_GetError());
 
     std::unique_ptr<Window> w(new Window());
@@ -126,8 +131,12 @@ void Window::Present() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, dw, dh);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The borders around the picture are black; a picture that covers the whole window needs
+    // no clear beneath it.
+    if (p.x > 0 || p.y > 0 || m_Width * p.scale < dw || m_Height * p.scale < dh) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_pDevice->GetTargetFramebuffer());
     // The target's row 0 is the screen's top row; the window's row 0 is its bottom row.
     int top = dh - p.y;
