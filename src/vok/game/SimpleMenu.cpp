@@ -129,7 +129,8 @@ void SimpleMenu::Proc() {
         Controller::Get()->GetLMouseState() == ButtonState::Push) {
         const int hit = GetMenuHit();
         if (hit >= 0) {
-            m_SelectText = m_arrMenuItem[static_cast<size_t>(hit)];
+            // The minimised rectangle is item 0 even in a menu without items: no text then.
+            if (static_cast<size_t>(hit) < m_arrMenuItem.size()) m_SelectText = m_arrMenuItem[static_cast<size_t>(hit)];
             m_SelectIndex = hit;
         }
     }

@@ -195,7 +195,9 @@ TEST_F(SimpleMenuTest, NothingIsHitUnlessThePanelIsShown) {
     for (; menu.m_pIcon->GetState() != Vok::ICON_STATE_SHOW && shownAfter < 10; ++shownAfter) {
         Frame(menu, 150, 88, shownAfter % 2 == 1);  // clicks while opening choose nothing
         EXPECT_EQ(menu.m_SelectIndex, -1);
-        if (menu.m_pIcon->GetState() != Vok::ICON_STATE_SHOW) EXPECT_EQ(menu.GetMenuHit(), -1);
+        if (menu.m_pIcon->GetState() != Vok::ICON_STATE_SHOW) {
+            EXPECT_EQ(menu.GetMenuHit(), -1);
+        }
     }
     EXPECT_EQ(shownAfter, 5);  // 30 pixels a frame past the width of 102
     EXPECT_EQ(menu.GetMenuHit(), 1);
@@ -281,6 +283,24 @@ TEST_F(SimpleMenuTest, MinimiseAndRestoreLockClicksForFiveFramesWithTheirSounds)
         }
         EXPECT_EQ(menu.m_LockCount, 0);
     }
+}
+
+TEST_F(SimpleMenuTest, AMinimisedMenuWithoutItemsChoosesItemZeroWithAnEmptyText) {
+    // The minimised rectangle is item 0 even when the grid holds no item at all.
+    SimpleMenu menu(kX, kY, 0);
+    EXPECT_TRUE(menu.m_arrMenuItem.empty());
+    menu.m_MinX = 560;
+    menu.m_MinY = 0;
+    menu.m_MinWidth = 80;
+    menu.m_MinHeight = 20;
+    menu.Open();
+    for (int i = 0; i < 10 && menu.m_pIcon->GetState() != Vok::ICON_STATE_SHOW; ++i) Frame(menu, 0, 0, false);
+    ASSERT_EQ(menu.m_pIcon->GetState(), Vok::ICON_STATE_SHOW);
+    EXPECT_EQ(Click(menu, 600, 10), -1);  // the grid has no cell
+    menu.ToggleMinimize();
+    for (int i = 0; i < SimpleMenu::LOCK_FRAMES; ++i) Frame(menu, 600, 10, false);
+    EXPECT_EQ(Click(menu, 600, 10), 0);
+    EXPECT_EQ(menu.m_SelectText, L"");
 }
 
 TEST_F(SimpleMenuTest, TheMouseIsLogicalWhateverTheWindowsScale) {
