@@ -6,6 +6,7 @@
 #include "vok/scene/SceneGameOver.h"
 #include "vok/scene/SceneInit.h"
 #include "vok/scene/SceneMain.h"
+#include "vok/scene/SceneMakeField.h"
 #include "vok/scene/SceneMakeGraphics.h"
 #include "vok/scene/SceneMunmake.h"
 #include "vok/scene/SceneTitle.h"
@@ -155,6 +156,7 @@ std::map<int, GameMain::SceneFactory>& GameMain::SceneTable() {
         {3, Make<SceneMain>},
         {4, Make<SceneGameOver>},
         {5, Make<SceneMakeGraphics>},
+        {6, Make<SceneMakeField>},
         {7, Make<SceneMunmake>},
         {8, MakeSceneTest},
     };
