@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "app/FrameLimiter.h"
 #include "platform/Framework.h"
@@ -78,15 +80,31 @@ void SaveLoadingFrame(Platform::Device& device) {
 }
 
 // HOROMEKI_FRAME_DUMP_DIR names a folder that receives the first 16 frames of the main loop as
-// frame01.bmp, frame02.bmp, ...
+// frame01.bmp, frame02.bmp, ... Besides, the number of the last frame drawn stands in frames.txt,
+// and a frame drawn while a file snap.request exists there is saved as snap.bmp (the request is
+// removed once the picture stands), so that a test can wait for frames and take a picture later.
 void SaveFrame(Platform::Device& device) {
     static int frame = 0;
     const char* dir = std::getenv("HOROMEKI_FRAME_DUMP_DIR");
-    if (!dir || !*dir || frame >= 16) return;
+    if (!dir || !*dir) return;
     ++frame;
-    char file[4096];
-    std::snprintf(file, sizeof file, "%s/frame%02d.bmp", dir, frame);
-    SaveTarget(device, file);
+    const std::filesystem::path folder(dir);
+    std::error_code ec;
+    if (frame <= 16) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame%02d.bmp", frame);
+        SaveTarget(device, (folder / name).string().c_str());
+    }
+    if (std::filesystem::exists(folder / "snap.request", ec)) {
+        SaveTarget(device, (folder / "snap.tmp").string().c_str());
+        std::filesystem::rename(folder / "snap.tmp", folder / "snap.bmp", ec);
+        std::filesystem::remove(folder / "snap.request", ec);
+    }
+    {
+        std::ofstream out(folder / "frames.tmp", std::ios::trunc);
+        out << frame << "\n";
+    }
+    std::filesystem::rename(folder / "frames.tmp", folder / "frames.txt", ec);
 }
 
 }  // namespace
