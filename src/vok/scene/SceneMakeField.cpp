@@ -28,6 +28,7 @@
 
 namespace Vok {
 
+// clang-format off
 const uint32_t g_StampColorTable[STAMP_COLOR_NUM] = {
     0x000000, 0x808080, 0x800000, 0x808040, 0x008000, 0x008080, 0x000080, 0x800080, 0x004040, 0x0080FF,
     0x004080, 0x804000, 0xFFFFFF, 0xC0C0C0, 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF, 0xFF00FF,
@@ -60,8 +61,10 @@ const uint32_t g_StampColorTable[STAMP_COLOR_NUM] = {
     0x1A4316, 0xBD1028, 0xBFE48A, 0x67C5CA, 0x66BF7F, 0xE51485, 0x8C1F02, 0x284731, 0xFFE619, 0xA6D85F,
     0x1395C1, 0x4F9C8F, 0x2F1A62, 0x343122,  // row 9
 };
+// clang-format on
 
 SceneMakeField* SceneMakeField::m_pInstance = nullptr;
+bool SceneMakeField::m_MergeStampDraws = true;
 
 namespace {
 
@@ -79,7 +82,10 @@ const wchar_t* const WHEEL_MODE_NAME[SceneMakeField::WHEEL_MODE_MAX] = {
     L"最小化／最大化", L"拡縮調節", L"回転調節", L"カラー選択", L"アルファ調節", L"画像選択",
 };
 const wchar_t* const DISP_SETTING_NAME[SceneMakeField::DISP_SETTING_MAX] = {
-    L"非表示", L"通常表示", L"升目表示", L"当たり判定表示",
+    L"非表示",
+    L"通常表示",
+    L"升目表示",
+    L"当たり判定表示",
 };
 const wchar_t* const LAYER_NAME[3] = {L"背景層", L"プライオリティ層", L"前面層"};
 const wchar_t* const STATE_NAME[2] = {L"メイン", L"コマンド"};
@@ -224,9 +230,9 @@ int SceneMakeField::Proc() {
     // 2. The text-entry toggle serves a text entry this program never makes.
     // 3. The state's update.
     switch (m_State) {
-    case STATE_MAIN: ProcPart_MainStateMain(); break;
-    case STATE_COMMAND: ProcPart_MainStateCommand(); break;
-    default: VOK_FAIL();
+        case STATE_MAIN: ProcPart_MainStateMain(); break;
+        case STATE_COMMAND: ProcPart_MainStateCommand(); break;
+        default: VOK_FAIL();
     }
     return 0;
 }
@@ -259,23 +265,23 @@ void SceneMakeField::ProcPart_MainStateMain() {
         const int32_t wheel = g_pInputMan->m_MouseWheel;
         const bool up = wheel > 0;
         switch (m_WheelMode) {
-        case WHEEL_MINIMIZE: break;
-        case WHEEL_SCALE:
-            if (wheel != 0) ProcPart_WheelScale(up);
-            break;
-        case WHEEL_ROT:
-            if (wheel != 0) ProcPart_WheelRot(up);
-            break;
-        case WHEEL_COLOR:
-            if (wheel != 0) ProcPart_WheelColor(up);
-            break;
-        case WHEEL_ALPHA:
-            if (wheel != 0) ProcPart_WheelAlpha(up);
-            break;
-        case WHEEL_IMAGE:
-            if (wheel != 0) ProcPart_WheelImage(up);
-            break;
-        default: VOK_FAIL();
+            case WHEEL_MINIMIZE: break;
+            case WHEEL_SCALE:
+                if (wheel != 0) ProcPart_WheelScale(up);
+                break;
+            case WHEEL_ROT:
+                if (wheel != 0) ProcPart_WheelRot(up);
+                break;
+            case WHEEL_COLOR:
+                if (wheel != 0) ProcPart_WheelColor(up);
+                break;
+            case WHEEL_ALPHA:
+                if (wheel != 0) ProcPart_WheelAlpha(up);
+                break;
+            case WHEEL_IMAGE:
+                if (wheel != 0) ProcPart_WheelImage(up);
+                break;
+            default: VOK_FAIL();
         }
     }
 }
@@ -365,8 +371,8 @@ void SceneMakeField::ProcPart_EditStamp() {
             uint8_t key;
             int mode;
         };
-        static const ModeKey keys[] = {{0x12, WHEEL_SCALE}, {0x13, WHEEL_ROT}, {0x2E, WHEEL_COLOR},
-                                       {0x1E, WHEEL_ALPHA}, {0x17, WHEEL_IMAGE}};
+        static const ModeKey keys[] = {
+            {0x12, WHEEL_SCALE}, {0x13, WHEEL_ROT}, {0x2E, WHEEL_COLOR}, {0x1E, WHEEL_ALPHA}, {0x17, WHEEL_IMAGE}};
         for (const ModeKey& k : keys) {
             if (g_pInputMan->m_aKey[k.key]) {
                 m_WheelMode = k.mode;
@@ -451,13 +457,13 @@ void SceneMakeField::ProcPart_MainStateCommand() {
     }
     if (state != ICON_STATE_SHOW) return;
     switch (m_pCommandMenu->m_SelectIndex) {
-    case -1: break;
-    case 0: Command_Close(); return;
-    case 1: Command_Clear(); return;
-    case 2: Command_Save(); return;
-    case 3: Command_Load(); return;
-    case 4: Command_ReloadImage(); return;
-    default: VOK_FAIL();
+        case -1: break;
+        case 0: Command_Close(); return;
+        case 1: Command_Clear(); return;
+        case 2: Command_Save(); return;
+        case 3: Command_Load(); return;
+        case 4: Command_ReloadImage(); return;
+        default: VOK_FAIL();
     }
     if (m_pCommandMenu->m_LockCount != 0 || m_pCommandMenu->GetMenuHit() != -1) return;
     Controller& pad = Pad();
@@ -509,9 +515,9 @@ void SceneMakeField::Command_ReloadImage() {
 
 void SceneMakeField::Draw() {
     switch (m_State) {
-    case STATE_MAIN: DrawPart_MainStateMain(); break;
-    case STATE_COMMAND: DrawPart_MainStateMain_Common(false); break;
-    default: VOK_FAIL();
+        case STATE_MAIN: DrawPart_MainStateMain(); break;
+        case STATE_COMMAND: DrawPart_MainStateMain_Common(false); break;
+        default: VOK_FAIL();
     }
     // The stage, the overlays and the menus are screen drawing: the field camera the stamps
     // used must not move or clip them.
@@ -538,7 +544,7 @@ void SceneMakeField::DrawPart_MainStateMain_Common(bool showCursor) {
         for (const StampGroup& g : pF->dispList) {
             if (g.type != type) continue;
             if (depth) Draw2D::SetPriority(g.priority);
-            for (const DispData& s : g.stamps) DrawStamp(s);
+            DrawStamps(g.stamps);
         }
     };
     auto drawCursor = [&](int32_t type) {
@@ -567,28 +573,64 @@ void SceneMakeField::DrawPart_MainStateMain_Common(bool showCursor) {
     drawCursor(2);
 }
 
-void SceneMakeField::DrawStamp(const DispData& s) {
+// The stamp's texture: null for a rectangle, for an index past the stamp slots and for a slot
+// without an image.
+Platform::Texture* SceneMakeField::StampTexture(const DispData& s) {
+    if (s.imageIndex == 0 || s.imageIndex >= static_cast<uint32_t>(STAMP_TEXTURE_NUM)) return nullptr;
+    return TextureManager::Get().GetTexture(STAMP_TEXTURE_BASE + static_cast<int>(s.imageIndex));
+}
+
+// The stamp's quad into the open batch, whose texture is tex.
+void SceneMakeField::QueueStamp(const DispData& s, Platform::Texture* tex) {
     const float k = FixedToFloat(s.scale);
     const int w = static_cast<int>(static_cast<float>(s.parts.w) * k);
     const int h = static_cast<int>(static_cast<float>(s.parts.h) * k);
     const int left = s.dst.x - (w >> 1);
     const int top = s.dst.y - (h >> 1);
     const float angle = FixedToFloat(s.rot);
-    // An index past the stamp slots, or a slot without an image, draws the plain rectangle.
-    Platform::Texture* tex = nullptr;
-    if (s.imageIndex != 0 && s.imageIndex < static_cast<uint32_t>(STAMP_TEXTURE_NUM))
-        tex = TextureManager::Get().GetTexture(STAMP_TEXTURE_BASE + static_cast<int>(s.imageIndex));
+    Draw2D::SetColor(s.color);
     if (!tex) {
-        Draw2D::Begin(nullptr, 0);
-        Draw2D::SetColor(s.color);
         Draw2D::FillRectRot(left, top, w, h, s.dst.x, s.dst.y, angle, s.color, s.color, s.color, s.color);
     } else {
-        Draw2D::Begin(tex, 0);
-        Draw2D::SetColor(s.color);
         Draw2D::BltRectFlipRotScale(left, top, w, h, s.parts.x, s.parts.y, s.parts.w, s.parts.h, s.dst.x, s.dst.y,
                                     angle);
     }
+}
+
+void SceneMakeField::DrawStamp(const DispData& s) {
+    Platform::Texture* tex = StampTexture(s);
+    Draw2D::Begin(tex, 0);
+    QueueStamp(s, tex);
     Draw2D::End();
+}
+
+// Stamps one after the other. With m_MergeStampDraws, consecutive stamps of one texture (or
+// consecutive rectangles) share one batch: the same triangles in the same order, so the same
+// pixels, in far fewer submissions.
+void SceneMakeField::DrawStamps(const std::deque<DispData>& stamps) {
+    if (!m_MergeStampDraws || !Draw2D::m_pImpl) {
+        for (const DispData& s : stamps) DrawStamp(s);
+        return;
+    }
+    const Draw2D::Impl& d2 = *Draw2D::m_pImpl;
+    bool open = false;
+    Platform::Texture* runTex = nullptr;
+    for (const DispData& s : stamps) {
+        Platform::Texture* tex = StampTexture(s);
+        const bool full = tex ? d2.texCount + 2 > static_cast<unsigned int>(d2.texCapacity)
+                              : d2.colorCount + 2 > static_cast<unsigned int>(d2.colorCapacity);
+        if (open && (tex != runTex || full)) {
+            Draw2D::End();
+            open = false;
+        }
+        if (!open) {
+            Draw2D::Begin(tex, 0);
+            runTex = tex;
+            open = true;
+        }
+        QueueStamp(s, tex);
+    }
+    if (open) Draw2D::End();
 }
 
 void SceneMakeField::DrawStampCursor(const DispData& s) {
@@ -606,14 +648,14 @@ void SceneMakeField::DrawStampCursor(const DispData& s) {
 void SceneMakeField::DrawPart_Common() {
     if (m_pStage) m_pStage->Draw();
     switch (m_DispSetting) {
-    case 0: break;
-    case 1:
-    case 3: DrawPart_Status(); break;
-    case 2:
-        DrawPart_Grid();
-        DrawPart_Status();
-        break;
-    default: VOK_FAIL();
+        case 0: break;
+        case 1:
+        case 3: DrawPart_Status(); break;
+        case 2:
+            DrawPart_Grid();
+            DrawPart_Status();
+            break;
+        default: VOK_FAIL();
     }
     if (m_pModeMenu) m_pModeMenu->Draw();
     if (m_pCommandButton) m_pCommandButton->Draw();

@@ -10,10 +10,15 @@
 // loaded into texture slots 141 to 240; a stamp's image index i names slot 141 + i, and index 0
 // means no image: the stamp is a rectangle in its colour.
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "vok/game/Field.h"
 #include "vok/scene/Scene.h"
+
+namespace Platform {
+class Texture;
+}
 
 namespace Vok {
 
@@ -102,6 +107,8 @@ public:
     void DrawPart_Status();
     void DrawPart_Grid();
     void DrawStamp(const DispData& stamp);
+    // The stamps of one group, in order.
+    void DrawStamps(const std::deque<DispData>& stamps);
     void DrawStampCursor(const DispData& stamp);
 
     // Writes save\latest.txt, its time-stamped copy and the screenshot ss\<time stamp>.bmp.
@@ -133,8 +140,13 @@ public:
 
     // The scene the screenshot draws (set by Save).
     static SceneMakeField* m_pInstance;
+    // Whether consecutive stamps of one texture are submitted together (true) or each stamp by
+    // itself; the pixels are the same either way.
+    static bool m_MergeStampDraws;
 
 private:
+    static Platform::Texture* StampTexture(const DispData& stamp);
+    static void QueueStamp(const DispData& stamp, Platform::Texture* tex);
     // The images of the field's list that no stamp slot holds go into the free slots after the
     // stamp images, so that the stamps keep their pictures.
     void AppendFieldImages();

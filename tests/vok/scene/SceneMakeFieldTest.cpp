@@ -142,7 +142,8 @@ Box BoundsOf(const std::vector<uint32_t>& px, const std::function<bool(uint32_t)
     int lx = 1 << 30, ly = 1 << 30, hx = -1, hy = -1;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            if (is(px[y * 640 + x])) lx = std::min(lx, x), ly = std::min(ly, y), hx = std::max(hx, x), hy = std::max(hy, y);
+            if (is(px[y * 640 + x]))
+                lx = std::min(lx, x), ly = std::min(ly, y), hx = std::max(hx, x), hy = std::max(hy, y);
     if (hx < 0) return {};
     return {lx, ly, hx - lx + 1, hy - ly + 1};
 }
@@ -335,8 +336,8 @@ TEST(SceneMakeField, GroupPriorityComesFromTheFieldY) {
         int priority;
         int dstY;
     };
-    const Step steps[] = {{0, 120, false, 120, 120}, {0, 300, false, 300, 300}, {0, 200, false, 300, 200},
-                          {100, 250, false, 350, 350}, {0, 10, true, 0, 0},     {60, 100, false, 160, 160}};
+    const Step steps[] = {{0, 120, false, 120, 120},   {0, 300, false, 300, 300}, {0, 200, false, 300, 200},
+                          {100, 250, false, 350, 350}, {0, 10, true, 0, 0},       {60, 100, false, 160, 160}};
     for (const Step& st : steps) {
         cam->SetRltLeftTopPos(0, st.cameraY);  // the stage sets it again after the placement
         w.Tap(Input{{}, 50, st.mouseY, !st.remove, st.remove});
@@ -353,7 +354,7 @@ TEST(SceneMakeField, WheelScaleStepsAndClamp) {
     REQUIRE_GL(w.gl);
     uint32_t& s = w.scene->m_CursorStamp.scale;
     for (int i = 0; i < 16; ++i) w.Frame(Input{{}, 100, 100, false, false, -120});
-    EXPECT_EQ(s, 0x8000000u);  // 16 notches: half size
+    EXPECT_EQ(s, 0x8000000u);                           // 16 notches: half size
     w.Frame(Input{{}, 100, 100, false, false, -1200});  // one step per frame, whatever the sum
     EXPECT_EQ(s, 0x7800000u);
     struct Case {
@@ -362,10 +363,10 @@ TEST(SceneMakeField, WheelScaleStepsAndClamp) {
         uint32_t to;
     };
     const Case cases[] = {
-        {0x10000000u, false, 0xF800000u}, {0x1000000u, false, 0xC00000u}, {0xC00000u, false, 0x800000u},
-        {0x800000u, false, 0x400000u},    {0x400000u, false, 0x400000u},  {0u, false, 0x400000u},
-        {0x1000000u, true, 0x1400000u},   {0x1400000u, true, 0x1C00000u}, {0xFF000000u, true, 0xFF800000u},       {0xFF800000u, true, 0xFF800000u},
-        {0xFFC00000u, true, 0xFFC00000u},
+        {0x10000000u, false, 0xF800000u}, {0x1000000u, false, 0xC00000u},   {0xC00000u, false, 0x800000u},
+        {0x800000u, false, 0x400000u},    {0x400000u, false, 0x400000u},    {0u, false, 0x400000u},
+        {0x1000000u, true, 0x1400000u},   {0x1400000u, true, 0x1C00000u},   {0xFF000000u, true, 0xFF800000u},
+        {0xFF800000u, true, 0xFF800000u}, {0xFFC00000u, true, 0xFFC00000u},
     };
     for (const Case& c : cases) {
         s = c.from;
@@ -482,9 +483,9 @@ TEST(SceneMakeField, SaveWritesTheFieldItsCopyAndThePictureAndLoadReadsItBack) {
     EXPECT_EQ(at(84, 84), 0xFFFFFFu);
     EXPECT_EQ(at(83, 84), 0u);
     EXPECT_EQ(at(300, 200), 0xFF0000u);
-    EXPECT_EQ(at(20, 20), 0u);    // the status panel's place
-    EXPECT_EQ(at(600, 80), 0u);   // the mode menu's place
-    EXPECT_EQ(at(0, 0), 0u);      // no cursor
+    EXPECT_EQ(at(20, 20), 0u);   // the status panel's place
+    EXPECT_EQ(at(600, 80), 0u);  // the mode menu's place
+    EXPECT_EQ(at(0, 0), 0u);     // no cursor
 
     // Clear, then load: the saved stamps come back.
     w.Key(DIK_A);
@@ -651,4 +652,43 @@ TEST(SceneMakeField, CursorOutlineAlphaRamp) {
         EXPECT_EQ(EditorWorld::At(px, 284, 300) & 0xFF, alpha) << count;  // the outline's left bar
         EXPECT_EQ(EditorWorld::At(px, 300, 300) & 0xFFFFFF, 0u);
     }
+}
+
+// Consecutive stamps of one texture share a submission; the picture is the same as with one
+// submission per stamp, across full batches, texture changes, rotations and all three layers.
+TEST(SceneMakeField, MergedStampDrawsGiveTheSamePixels) {
+    EditorWorld w;
+    REQUIRE_GL(w.gl);
+    Vok::FieldData& f = w.Field();
+    f.dispList.clear();
+    unsigned seed = 7;
+    auto next = [&seed](unsigned mod) {
+        seed = seed * 214013u + 2531011u;
+        return (seed >> 16) % mod;
+    };
+    const int sizes[] = {1500, 40, 300, 25, 700, 60};  // the first crosses a full batch of rectangles
+    for (int g = 0; g < 6; ++g) {
+        Vok::StampGroup group{g % 3, static_cast<uint16_t>(next(480)), {}};
+        for (int i = 0; i < sizes[g]; ++i) {
+            Vok::DispData d;
+            d.dst = {static_cast<int32_t>(next(700)) - 30, static_cast<int32_t>(next(540)) - 30};
+            d.scale = 0x4000000u + next(8) * 0x2000000u;
+            d.rot = i % 4 == 0 ? next(0x40000000u) : 0;
+            d.color = (0x80u + next(0x80u)) << 24 | next(0x1000000u);
+            d.imageIndex = (g % 2 == 0 && i % 7 != 0) ? 0 : 1 + next(5);  // runs, broken by other images
+            d.parts = d.imageIndex ? Vok::DispData::Rect{0, 0, 64, 64} : Vok::DispData::Rect{0, 0, 32, 32};
+            group.stamps.push_back(d);
+        }
+        f.dispList.push_back(group);
+    }
+    w.scene->m_DispSetting = 0;
+    SceneMakeField::m_MergeStampDraws = true;
+    const auto merged = w.Draw();
+    SceneMakeField::m_MergeStampDraws = false;
+    const auto single = w.Draw();
+    SceneMakeField::m_MergeStampDraws = true;
+    size_t lit = 0, differ = 0;
+    for (size_t i = 0; i < merged.size(); ++i) lit += (merged[i] & 0xFFFFFF) != 0, differ += merged[i] != single[i];
+    EXPECT_GT(lit, 640u * 480u / 2);
+    EXPECT_EQ(differ, 0u);
 }
