@@ -2,7 +2,7 @@
 # The sample game under Xvfb, started on the game scene (--boot-scene=3): its first event plays
 # to the choice between "森へ" and "川へ" (the friend's portrait beside the question, the list at
 # the right edge), Down and Z pick the second answer, and the screen then shows the second
-# branch's message: the frog's portrait and its three lines typed in the window.
+# branch's message: the frog's portrait and its three lines typed in the window, waiting for Z.
 # What the window shows is read from Xvfb's screen image.
 # Usage: sample_game.sh <path-to-horomeki> <dataset-dir>
 set -uo pipefail
@@ -49,14 +49,32 @@ until_shot() {
     done
     fail "$2 (mio $MIO, frog $FROG, list $LIST, cursor $CUR0 $CUR1, text $TEXT)"
 }
-# A short press (held longer, the key would repeat every 4 frames).
-press() { xdotool keydown "$1"; sleep 0.05; xdotool keyup "$1"; }
-# Presses the key until the condition holds (a press may fall between two frames of a slow run).
-press_until() {
-    for _ in $(seq 10); do
-        press "$1"
-        sleep 0.5
+# A short press of the key for the given seconds. It must last at least one frame to be seen
+# (a press between two frames is not, as with the original input layer) and less than the 4
+# frames after which the key repeats; a slow run has longer frames, so a press that was not seen
+# is given again, a little longer each time.
+press() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
+# A shot taken once the picture has settled: three shots in a row that agree (a loaded machine
+# may show the program's frames late), or after 30 shots.
+settled_shot() {
+    local prev="" same=0
+    for _ in $(seq 30); do
+        sleep 0.4
         shot
+        if [ "$prev" = "$MIO $FROG $LIST $CUR0 $CUR1" ]; then
+            same=$((same + 1))
+            [ "$same" -ge 2 ] && return 0
+        else
+            same=0
+        fi
+        prev="$MIO $FROG $LIST $CUR0 $CUR1"
+    done
+}
+# Presses the key until the condition holds, looking only once the program has caught up.
+press_until() {
+    for try in $(seq 10); do
+        press "$1" "$(printf "0.%02d" $((try * 5)))"
+        settled_shot
         eval "$2" && return 0
     done
     fail "$3 (mio $MIO, frog $FROG, list $LIST, cursor $CUR0 $CUR1, text $TEXT)"

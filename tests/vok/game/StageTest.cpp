@@ -338,6 +338,11 @@ TEST_F(StageRun, TheSampleGamePlaysThroughItsThreeEvents) {
     // The second branch: the frog speaks.
     ASSERT_TRUE(RunUntil([&] { return wnd->GetActorInfo().index == 4; }, 100));
     EXPECT_NE(wnd->GetMessage().find(L"ケロケロ"), std::wstring::npos);
+    // Its words wait for Z.
+    ASSERT_TRUE(RunUntil([&] { return shs.IsSelectActive(); }, 1000));
+    Frames(100);
+    EXPECT_EQ(wnd->GetActorInfo().index, 4);
+    Frame({BUTTON_Z});
 
     // The forest: a camera pan while nobody stands there yet, then three in the party.
     ASSERT_TRUE(RunUntil([&] { return stage->GetField()->m_FieldData.name == L"forest"; }, 2000));
