@@ -146,9 +146,8 @@ void GameMain::Restore() { VOK_ASSERT(m_pImpl.IsEnable()); }
 void GameMain::OnLostDevice() { VOK_ASSERT(m_pImpl.IsEnable()); }
 
 std::map<int, GameMain::SceneFactory>& GameMain::SceneTable() {
-    // Each scene joins the table here as it is built: 1 SceneInit, 2 SceneTitle, 3 SceneMain,
-    // 5 SceneMakeGraphics, 6 SceneMakeField, 7 SceneMunmake, 8 SceneTest (whose maker sets
-    // g_pTestField to null before the scene is made).
+    // The scenes this build has, by id; a scene joins here once it is built. The input test
+    // scene's maker sets g_pTestField to null before the scene is made.
     // clang-format off
     static std::map<int, SceneFactory> table = {
         {1, Make<SceneInit>},
