@@ -7,7 +7,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <cstdio>
 #include <cstdlib>

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "BenchSupport.h"
 #include "vok/game/Event.h"

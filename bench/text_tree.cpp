@@ -4,7 +4,6 @@
 #include <deque>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "BenchSupport.h"
