@@ -2,8 +2,8 @@
 // The sound engine behind g_pAudio: every sound, music or effect, is loaded from a file under an
 // integer sound id and then played, looped or stopped by that id. WAV and MIDI files are read as
 // they are; Ogg Vorbis files are decoded whole into an in-memory RIFF WAVE image first, which the
-// sound keeps for as long as it is loaded. The sounds play on our own mixer over SDL audio; the
-// one "performance" is that mixer with its output device.
+// sound keeps for as long as it is loaded. The sounds play on the platform's mixer
+// (platform/Audio.h); the one "performance" is that mixer with its output device.
 #include <memory>
 #include <string>
 #include <vector>
