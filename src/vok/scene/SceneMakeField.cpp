@@ -6,6 +6,7 @@
 
 #include "platform/Device.h"
 #include "platform/ImageRead.h"
+#include "platform/Input.h"
 #include "platform/Path.h"
 #include "platform/Window.h"
 #include "vok/file/FileOutput.h"
@@ -21,6 +22,7 @@
 #include "vok/system/Controller.h"
 #include "vok/system/SystemOffer.h"
 #include "vok/system/TextureManager.h"
+#include "vok/system/TmCharaInput.h"
 #include "vok/utile/HashStructure.h"
 #include "vok/utile/StringUtil.h"
 #include "vok/utile/_Template.h"
@@ -75,6 +77,10 @@ constexpr int SOUND_CURSOR = 7;
 constexpr int SOUND_OPEN = 8;
 constexpr int SOUND_CLOSE = 9;
 
+// The text entry's texture slot and the colour its strip is shown in.
+constexpr int TEXT_ENTRY_TEXTURE = 900;
+constexpr uint32_t TEXT_ENTRY_COLOR = 0xFFFFEEDD;
+
 const wchar_t* const EVENT_NAME = L"eventMakeField";
 const wchar_t* const LATEST_SAVE = L"save\\latest.txt";
 
@@ -127,7 +133,8 @@ SceneMakeField::SceneMakeField()
       m_pCommandMenu(nullptr) {
     // 1. The frame counter the stage reads.
     GameData::Create();
-    // 2. The text entry never exists in this program: nothing to disable.
+    // 2. A text entry (only where a host made one; the program makes none) starts disabled.
+    if (g_pCharaInput) g_pCharaInput->SetEnable(false);
     // 3. The three menus.
     m_pModeMenu = new SimpleMenu(560, 60, 6);
     const wchar_t* const modeItems[] = {L"＿最小化", L"拡縮", L"回転", L"カラー", L"アルファ", L"画像"};
@@ -227,7 +234,13 @@ int SceneMakeField::Proc() {
         SystemOffer::Get()->GetHwnd();  // the window to close
         Platform::RequestQuit();
     }
-    // 2. The text-entry toggle serves a text entry this program never makes.
+    // 2. The text-entry toggle (only where a host made a text entry): the right button going down
+    // while left Ctrl is held switches between the logical buttons and the text entry.
+    if (g_pCharaInput && g_pInputMan && g_pInputMan->m_aMouseButton[1] && !g_pInputMan->m_aMouseButtonOld[1] &&
+        g_pInputMan->m_aKey[DIK_LCONTROL]) {
+        Pad().SetEnable(!Pad().GetEnable());
+        g_pCharaInput->SetEnable(!Pad().GetEnable());
+    }
     // 3. The state's update.
     switch (m_State) {
         case STATE_MAIN: ProcPart_MainStateMain(); break;
@@ -523,6 +536,20 @@ void SceneMakeField::Draw() {
     // used must not move or clip them.
     Draw2D::SetCamera(nullptr);
     DrawPart_Common();
+    // 3. A text entry (only where a host made one): painted into its texture, the top-left
+    // 512 x 20 pixels of which show at (220, 440).
+    if (g_pCharaInput) {
+        Platform::Texture* pTex = TextureManager::Get().GetTexture(TEXT_ENTRY_TEXTURE);
+        g_pCharaInput->DrawFEP(pTex);
+        g_pCharaInput->DrawCandidacy(pTex);
+        g_pCharaInput->DrawInput(pTex);
+        if (pTex) {
+            Draw2D::Begin(pTex, 1);
+            Draw2D::SetColor(TEXT_ENTRY_COLOR);
+            Draw2D::BltRect(220, 440, 512, 20, 0, 0, 512, 20);
+            Draw2D::End();
+        }
+    }
 }
 
 void SceneMakeField::DrawPart_MainStateMain() {

@@ -11,6 +11,7 @@
 #include "platform/Events.h"
 #include "platform/ImageRead.h"
 #include "platform/Input.h"
+#include "platform/Window.h"
 #include "support/GlContext.h"
 #include "support/ImageFiles.h"
 #include "support/TestSupport.h"
@@ -25,6 +26,7 @@
 #include "vok/system/DirectAudio.h"
 #include "vok/system/SystemOffer.h"
 #include "vok/system/TextureManager.h"
+#include "vok/system/TmCharaInput.h"
 #include "vok/utile/StringUtil.h"
 #include "wbt/InputManager.h"
 
@@ -691,4 +693,45 @@ TEST(SceneMakeField, MergedStampDrawsGiveTheSamePixels) {
     for (size_t i = 0; i < merged.size(); ++i) lit += (merged[i] & 0xFFFFFF) != 0, differ += merged[i] != single[i];
     EXPECT_GT(lit, 640u * 480u / 2);
     EXPECT_EQ(differ, 0u);
+}
+
+// Nothing in the program makes a text entry; one made by a test is used as the editor's checks
+// for it say: disabled at the start, switched with the logical buttons by left Ctrl and the right
+// button going down, and shown as a strip at (220, 440).
+TEST(SceneMakeField, ATextEntryMadeByAHostTogglesWithCtrlRightClickAndShowsItsStrip) {
+    EditorWorld w({}, [](const fs::path&) { Vok::g_pCharaInput = new Vok::CTmCharaInput(Platform::Window::Get()); });
+    ASSERT_TRUE(w.gl.Ok());
+    ASSERT_NE(Vok::g_pCharaInput, nullptr);
+    EXPECT_FALSE(Platform::IsTextInputOn());
+    Platform::InputEvent typed;
+    typed.type = Platform::InputEvent::Type::TextInput;
+    typed.text = L"ab";
+    Platform::DispatchEvent(typed);
+    EXPECT_EQ(Vok::g_pCharaInput->getString(), L"");  // disabled
+
+    const Input ctrlRight{{DIK_LCONTROL}, 100, 100, false, true};
+    w.Frame(ctrlRight);
+    EXPECT_FALSE(Vok::Controller::Get()->GetEnable());
+    EXPECT_TRUE(Platform::IsTextInputOn());
+    w.Frame(ctrlRight);  // still held: no second switch
+    EXPECT_TRUE(Platform::IsTextInputOn());
+    Platform::DispatchEvent(typed);
+    EXPECT_EQ(Vok::g_pCharaInput->getString(), L"ab");
+
+    // The strip: the entered text in white, tinted 0xFFFFEEDD.
+    const std::vector<uint32_t> px = w.Draw();
+    int tinted = 0;
+    for (int y = 440; y < 460; ++y)
+        for (int x = 220; x < 640; ++x) tinted += EditorWorld::At(px, x, y) == 0xFFFFEEDDu;
+    EXPECT_GT(tinted, 20);
+    for (int y = 440; y < 460; ++y)
+        for (int x = 0; x < 220; ++x) ASSERT_NE(EditorWorld::At(px, x, y), 0xFFFFEEDDu) << x << "," << y;
+
+    w.Frame({});
+    w.Frame(Input{{}, 100, 100, false, true});  // the right button alone switches nothing
+    EXPECT_TRUE(Platform::IsTextInputOn());
+    w.Frame({});
+    w.Frame(ctrlRight);
+    EXPECT_TRUE(Vok::Controller::Get()->GetEnable());
+    EXPECT_FALSE(Platform::IsTextInputOn());
 }
