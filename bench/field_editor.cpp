@@ -22,13 +22,18 @@
 #include "vok/system/Audio.h"
 #include "vok/system/DirectAudio.h"
 #include "vok/system/SystemOffer.h"
+#include "vok/system/TextureManager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A field of n stamps: groups of 50, the layers in turn; every third group rectangles, the others
-// the stamp images in turn, at scales from 1/2 to 2; every fifth stamp rotated.
+// The scale of every stamp; 0: each group its own, from 1/4 to 1.
+uint32_t g_Scale = 0;
+
+// A field of n stamps: groups of 50, the layers in turn; every third group rectangles (32x32),
+// the others the stamp images in turn at their own sizes (32 to 128 pixels a side); each group at
+// a scale from 1/4 to 1; every fifth stamp rotated.
 void FillStamps(Vok::FieldData& f, int n) {
     f.dispList.clear();
     const uint32_t images = static_cast<uint32_t>(f.imageList.size());
@@ -46,12 +51,14 @@ void FillStamps(Vok::FieldData& f, int n) {
             g.priority = static_cast<uint16_t>(next(480));
             f.dispList.push_back(g);
             cursor = Vok::DispData();
-            cursor.scale = 0x8000000u + next(7) * 0x4000000u;
+            cursor.scale = g_Scale ? g_Scale : 0x4000000u + next(4) * 0x4000000u;
             if (group % 3 == 0 || images < 2) {
                 cursor.parts = {0, 0, 32, 32};
             } else {
                 cursor.imageIndex = 1 + static_cast<uint32_t>(group) % (images - 1);
-                cursor.parts = {0, 0, 64, 64};
+                const int slot = Vok::SceneMakeField::STAMP_TEXTURE_BASE + static_cast<int>(cursor.imageIndex);
+                cursor.parts = {0, 0, Vok::TextureManager::Get().GetWidth(slot),
+                                Vok::TextureManager::Get().GetHeight(slot)};
             }
         }
         Vok::DispData d = cursor;
@@ -60,6 +67,7 @@ void FillStamps(Vok::FieldData& f, int n) {
         d.color = 0xFF000000u | (next(0x1000000u) | 0x404040u);
         f.dispList.back().stamps.push_back(d);
     }
+    if (f.dispList.empty()) f.dispList.push_back(Vok::StampGroup());  // the editor keeps one group
 }
 
 }  // namespace
@@ -119,6 +127,18 @@ int main(int argc, char** argv) {
     Vok::SceneMakeField::m_MergeStampDraws = false;
     std::printf("  %6d stamps, one submission each: %8.2f ms per frame\n", 5000, measure(5000));
     Vok::SceneMakeField::m_MergeStampDraws = true;
+    // The cost of the stamps themselves, nearly without pixels: every stamp at 1/16.
+    g_Scale = 0x1000000u;
+    const double base = measure(0);
+    const double tiny = measure(5000);
+    std::printf(
+        "  %6d stamps at 1/16 size: %8.2f ms per frame (%.2f ms without stamps): the stamps' own share "
+        "%.2f ms\n",
+        5000, tiny, base, tiny - base);
+    Vok::SceneMakeField::m_MergeStampDraws = false;
+    std::printf("  %6d stamps at 1/16 size, one submission each: %8.2f ms per frame\n", 5000, measure(5000));
+    Vok::SceneMakeField::m_MergeStampDraws = true;
+    g_Scale = 0;
     std::printf("  growth 1,000 -> 5,000:  x%.2f (linear: x5)\n", ms[1] / ms[0]);
     std::printf("  growth 5,000 -> 20,000: x%.2f (linear: x4)\n", ms[2] / ms[1]);
 
