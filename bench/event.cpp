@@ -1,5 +1,6 @@
 // The event-script interpreter: statements per second on a long generated script with a loop,
 // conditions and a no-op command, and the load time (read, convert, label scan) of a 1 MB script.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "vok/file/FileInput.h"
 #include "vok/game/Event.h"
 #include "vok/system/DebugWindow.h"
 
@@ -68,8 +70,10 @@ int main() {
         for (g_Frame = 0; g_Frame < static_cast<unsigned int>(frames); ++g_Frame) event.Proc();
         const double s = Seconds(Clock::now() - t0);
         const double statements = static_cast<double>(frames) * Vok::Event::MAX_STATEMENTS_PER_PROC;
-        std::printf("interpreter: %.0f statements in %.3f s: %.2f million statements/s (%.2f million commands/s)\n",
-                    statements, s, statements / s / 1e6, g_Commands / s / 1e6);
+        std::printf(
+            "interpreter: %.0f statements in %.3f s: %.2f million statements/s (goal >= 10; %.2f million "
+            "commands/s)\n",
+            statements, s, statements / s / 1e6, g_Commands / s / 1e6);
     }
 
     const std::string big = MegabyteScript();
@@ -85,7 +89,17 @@ int main() {
             if (s < best) best = s;
             labels = event.m_Data.label.size();
         }
-        std::printf("load: %zu bytes, %zu labels: %.1f ms (best of %d)\n", big.size(), labels, best * 1e3, runs);
+        double readBest = 1e9;
+        for (int i = 0; i < runs; ++i) {
+            const auto t0 = Clock::now();
+            Vok::FileInput file(L"big.txt", Vok::FILE_MODE_SCRIPT);
+            std::wstring text;
+            file.ReadAll(text);
+            readBest = std::min(readBest, Seconds(Clock::now() - t0));
+        }
+        std::printf(
+            "load: %zu bytes, %zu labels: %.1f ms, of which reading the file %.1f ms (best of %d; goal < 10 ms)\n",
+            big.size(), labels, best * 1e3, readBest * 1e3, runs);
     }
 
     std::filesystem::current_path("/");  // the folder goes with `dir`

@@ -8,6 +8,8 @@
 // blocks of if, elseif and else. Every statement is handed, by its name, to a registered
 // command handler. Six statements are built in: wait, if, elseif, else, label and goto.
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -120,10 +122,27 @@ public:
 private:
     enum class Mode { Run, Scan };
     struct StepState;
+    struct CachedStep;
+    struct Caches;
 
     // Hands a line read from the script to the debug line list (nothing while the list does not exist).
     static void AddToDebugList(const std::wstring& line);
+    // The number of lines the debug line list keeps.
+    static size_t DebugListSize();
+    // A completed line: the characters of m_CurrentLine, then the text from `from` to `to`. The
+    // lines wait here and reach the debug list when the run (or the load) ends, in order; only
+    // as many as the list keeps are handed over, the list being the same afterwards.
+    void CompleteLine(uint32_t from, uint32_t to);
+    void FlushDebugLines();
     wchar_t GetChar();
+    // What GetChar does for every character from the read index up to `end`, at once.
+    void Advance(uint32_t end);
+    // The reading of one statement (or of the text up to a brace) from a fresh step at the read
+    // index, read once and kept by its position; null where it must be read character by
+    // character (a lexical error, or a state that a fresh step does not give).
+    CachedStep* CachedStepAt(uint32_t position);
+    uint32_t CachedSkipEnd(uint32_t position);
+    void CheckLexeme(bool cond, const wchar_t* text, int line);
     void ScanLabels();
     void ProcEvent(Mode mode);
     void RunStatement(Mode mode, const StepState& st);
@@ -153,6 +172,16 @@ private:
     // Work done by the current run, against the per-frame limit.
     uint32_t m_StatementCount = 0;
     uint64_t m_CharCount = 0;
+    // While a step is read ahead for the cache: no debug lines, and lexical errors only mark it.
+    bool m_Recording = false;
+    bool m_RecordBroken = false;
+    bool m_QuietLines = false;  // the label scan: its lines go to the debug list after it
+    std::unique_ptr<Caches> m_pCaches;
+    std::vector<std::wstring> m_ValueScratch;
+    int m_RunDepth = 0;  // inside Proc or the load: debug lines wait for its end
+
+public:
+    ~Event();
 };
 
 }  // namespace Vok

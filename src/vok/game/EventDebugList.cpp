@@ -5,6 +5,8 @@
 
 namespace Vok {
 
+size_t Event::DebugListSize() { return MAX_LIST; }
+
 void Event::AddToDebugList(const std::wstring& line) {
     DebugWindow& list = DebugWindow::Get();
     if (IsEnableReference(&list)) list.AddList(line);

@@ -29,8 +29,11 @@ void DebugWindow::Destroy() {
 
 void DebugWindow::AddList(const std::wstring& line) {
     VOK_ASSERT(m_DispList.size()==MAX_LIST);
+    // The oldest line's storage takes the new one: no allocation once the lines have grown.
+    std::wstring reused = std::move(m_DispList.front());
     m_DispList.pop_front();
-    m_DispList.push_back(line);
+    reused.assign(line);
+    m_DispList.push_back(std::move(reused));
 }
 
 }  // namespace Vok
