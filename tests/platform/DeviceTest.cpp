@@ -220,7 +220,7 @@ TEST_F(DeviceTest, LinesAndStateRoundTrip) {
 // and the text overlay can set is drawn twice on the real context, once each way, and the
 // targets (colour, and the depth buffer made visible afterwards) compared pixel for pixel.
 
-constexpr int kW = 220, kH = 120;  // the target of the comparison
+constexpr int TARGET_W = 220, TARGET_H = 120;  // the target of the comparison
 
 // A quad as 2-D drawing queues it: corners about a pivot turned by the angle, then -0.5; the
 // triangles (TL, TR, BL) and (BL, TR, BR).
@@ -318,9 +318,9 @@ std::vector<uint32_t> DrawScene(Device& d, SceneTextures& tx, const Combo& c, bo
     d.SetRenderState(RenderState::AlphaBlendEnable, 0);
     d.SetRenderState(RenderState::AlphaTestEnable, 0);
     d.SetRenderState(RenderState::CullMode, CullMode::None);
-    ColorQuad(d, 0, 0, kW / 2, kH / 2, 0xFFC02010, 0.3f);
-    ColorQuad(d, kW / 2, kH / 2, kW / 2, kH / 2, 0x20F0F0F0, 0.8f);
-    ColorQuad(d, kW / 4, kH / 4, kW / 2, kH / 2, 0xA0108040, 0.6f);
+    ColorQuad(d, 0, 0, TARGET_W / 2, TARGET_H / 2, 0xFFC02010, 0.3f);
+    ColorQuad(d, TARGET_W / 2, TARGET_H / 2, TARGET_W / 2, TARGET_H / 2, 0x20F0F0F0, 0.8f);
+    ColorQuad(d, TARGET_W / 4, TARGET_H / 4, TARGET_W / 2, TARGET_H / 2, 0xA0108040, 0.6f);
 
     // The combination.
     d.SetRenderState(RenderState::AlphaBlendEnable, c.blend != 0);
@@ -377,7 +377,7 @@ std::vector<uint32_t> DrawScene(Device& d, SceneTextures& tx, const Combo& c, bo
     }
     TurnedQuad(d, changing, 10, 114, 16, 6, 0, 0, 1, 0.375f, 0xFFFFFFFF, 0.4f);
     d.EndScene();
-    std::vector<uint32_t> out = d.ReadPixels(0, 0, kW, kH);
+    std::vector<uint32_t> out = d.ReadPixels(0, 0, TARGET_W, TARGET_H);
 
     // The depth buffer: bands of opaque colour drawn where the stored depth is at least theirs.
     d.SetSpecialisedPaths(false);
@@ -391,16 +391,16 @@ std::vector<uint32_t> DrawScene(Device& d, SceneTextures& tx, const Combo& c, bo
     // Nearest first: each pixel ends in the colour of the farthest band not behind its depth.
     const float probes[] = {0.25f, 0.35f, 0.45f, 0.55f, 0.65f, 0.75f, 0.85f};
     for (int i = 0; i < 7; ++i)
-        ColorQuad(d, 0, 0, kW, kH, 0xFF000000 | static_cast<uint32_t>(i * 36 + 20) << 8, probes[i]);
+        ColorQuad(d, 0, 0, TARGET_W, TARGET_H, 0xFF000000 | static_cast<uint32_t>(i * 36 + 20) << 8, probes[i]);
     d.EndScene();
-    const std::vector<uint32_t> depth = d.ReadPixels(0, 0, kW, kH);
+    const std::vector<uint32_t> depth = d.ReadPixels(0, 0, TARGET_W, TARGET_H);
     out.insert(out.end(), depth.begin(), depth.end());
     d.SetSpecialisedPaths(true);
     return out;
 }
 
 TEST(DeviceSpecialisedPaths, GiveTheGeneralProgramsPixels) {
-    TestSupport::GlContext gl(kW, kH);
+    TestSupport::GlContext gl(TARGET_W, TARGET_H);
     REQUIRE_GL(gl);
     Device& d = gl.Device();
     SceneTextures textures;
@@ -431,9 +431,9 @@ TEST(DeviceSpecialisedPaths, GiveTheGeneralProgramsPixels) {
                     const std::vector<uint32_t> fast = DrawScene(d, textures, c, true);
                     for (size_t i = 0; i < fast.size(); ++i) {
                         if (fast[i] == general[i]) continue;
-                        ADD_FAILURE() << Describe(c) << (i >= kW * kH ? ": depth at (" : ": pixel (") << i % kW << ", "
-                                      << i / kW % kH << ") is " << std::hex << fast[i] << ", the general program gives "
-                                      << general[i];
+                        ADD_FAILURE() << Describe(c) << (i >= TARGET_W * TARGET_H ? ": depth at (" : ": pixel (")
+                                      << i % TARGET_W << ", " << i / TARGET_W % TARGET_H << ") is " << std::hex
+                                      << fast[i] << ", the general program gives " << general[i];
                         break;
                     }
                     if (HasFailure() && ++failures > 10) return;

@@ -21,16 +21,16 @@ namespace {
 // The fixture picture: 5 by 3 pixels (an odd width, so BMP rows are padded), each pixel one of a
 // palette of 16 colours.
 constexpr int W = 5, H = 3;
-const uint32_t kPalette[16] = {0xFF000000, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00,
-                               0xFF00FFFF, 0xFFFF00FF, 0xFF808080, 0xFF804020, 0xFF102030, 0xFFC0C0C0,
-                               0xFF400080, 0xFF008040, 0xFF20E0A0, 0xFFE02060};
+const uint32_t PALETTE[16] = {0xFF000000, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00,
+                              0xFF00FFFF, 0xFFFF00FF, 0xFF808080, 0xFF804020, 0xFF102030, 0xFFC0C0C0,
+                              0xFF400080, 0xFF008040, 0xFF20E0A0, 0xFFE02060};
 int IndexAt(int x, int y, int colours) { return (x + 2 * y + 1) % colours; }
 
 std::vector<uint32_t> Expected(int colours, const std::function<uint32_t(uint32_t)>& adjust = nullptr) {
     std::vector<uint32_t> px;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            uint32_t c = kPalette[IndexAt(x, y, colours)];
+            uint32_t c = PALETTE[IndexAt(x, y, colours)];
             px.push_back(adjust ? adjust(c) : c);
         }
     return px;
@@ -98,7 +98,7 @@ std::string Gif(bool transparent0) {
     EGifSetGifVersion(g, true);
     GifColorType colours[16];
     for (int i = 0; i < 16; ++i)
-        colours[i] = {GifByteType(kPalette[i] >> 16), GifByteType(kPalette[i] >> 8), GifByteType(kPalette[i])};
+        colours[i] = {GifByteType(PALETTE[i] >> 16), GifByteType(PALETTE[i] >> 8), GifByteType(PALETTE[i])};
     ColorMapObject* map = GifMakeMapObject(16, colours);
     EGifPutScreenDesc(g, W + 1, H, 4, 0, map);
     if (transparent0) {
@@ -138,7 +138,7 @@ std::string Bmp(int bpp, bool topDown, bool core = false, bool bitfields = false
     }
     if (bitfields) o.u32(0xF800).u32(0x07E0).u32(0x001F);  // 5-6-5
     for (int i = 0; i < paletteColours; ++i) {
-        o.u8(kPalette[i]).u8(kPalette[i] >> 8).u8(kPalette[i] >> 16);
+        o.u8(PALETTE[i]).u8(PALETTE[i] >> 8).u8(PALETTE[i] >> 16);
         if (!core) o.u8(0);
     }
     (void)colours;
@@ -146,7 +146,7 @@ std::string Bmp(int bpp, bool topDown, bool core = false, bool bitfields = false
         const int y = topDown ? row : H - 1 - row;
         std::string line(stride, '\0');
         for (int x = 0; x < W; ++x) {
-            const uint32_t c = kPalette[IndexAt(x, y, bpp == 1 ? 2 : 16)];
+            const uint32_t c = PALETTE[IndexAt(x, y, bpp == 1 ? 2 : 16)];
             const uint32_t r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
             if (bpp <= 8) {
                 const int idx = IndexAt(x, y, bpp == 1 ? 2 : 16);
@@ -180,10 +180,10 @@ std::string Tga(int type, int depth, bool topDown) {
     o.u16(0).u16(0).u16(W).u16(H).u8(paletted ? 8 : depth).u8((depth == 32 ? 8 : 0) | (topDown ? 0x20 : 0));
     o.raw("abc");  // image id
     if (paletted)
-        for (int i = 0; i < 16; ++i) o.u8(kPalette[i]).u8(kPalette[i] >> 8).u8(kPalette[i] >> 16);
+        for (int i = 0; i < 16; ++i) o.u8(PALETTE[i]).u8(PALETTE[i] >> 8).u8(PALETTE[i] >> 16);
     auto putPixel = [&](Out& t, int x, int y) {
         const int idx = IndexAt(x, y, 16);
-        const uint32_t c = kPalette[idx];
+        const uint32_t c = PALETTE[idx];
         if (paletted) t.u8(idx);
         else {
             t.u8(c).u8(c >> 8).u8(c >> 16);
@@ -231,7 +231,7 @@ std::string DdsArgb(bool alpha) {
     o.raw(DdsHeader(W, H, alpha ? 0x41 : 0x40, 0, 32, 0xFF0000, 0xFF00, 0xFF, alpha ? 0xFF000000 : 0));
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            uint32_t c = kPalette[IndexAt(x, y, 16)];
+            uint32_t c = PALETTE[IndexAt(x, y, 16)];
             o.u32(alpha ? (c & 0x00FFFFFF) | (static_cast<uint32_t>(x * 60) << 24) : (c & 0x00FFFFFF));
         }
     return o.s;
@@ -295,7 +295,7 @@ std::vector<Case> Cases() {
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 const int idx = IndexAt(x, y, 16);
-                px[static_cast<size_t>(y) * (W + 1) + x + 1] = idx == 0 ? 0u : kPalette[idx];
+                px[static_cast<size_t>(y) * (W + 1) + x + 1] = idx == 0 ? 0u : PALETTE[idx];
             }
         cases.push_back({"gif", Gif(true), W + 1, H, px, 0});
     }
@@ -327,7 +327,7 @@ std::vector<Case> Cases() {
         std::vector<uint32_t> px;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
-                px.push_back((kPalette[IndexAt(x, y, 16)] & 0xFFFFFF) | (static_cast<uint32_t>(x * 60) << 24));
+                px.push_back((PALETTE[IndexAt(x, y, 16)] & 0xFFFFFF) | (static_cast<uint32_t>(x * 60) << 24));
         cases.push_back({"dds a8r8g8b8", DdsArgb(true), W, H, px, 0});
         cases.push_back({"dds x8r8g8b8", DdsArgb(false), W, H, all, 0});
     }

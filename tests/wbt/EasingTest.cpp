@@ -14,7 +14,7 @@ struct CurveRow {
 
 // Rows worked out by hand from the precision rules (positions in single precision, the rest in
 // double); an all-single-precision version of the curves differs in several of them.
-const CurveRow kRows[] = {
+const CurveRow ROWS[] = {
     {0, 0, 10, 3, {0, 3, 6, 10}},
     {1, 0, -10, 3, {0, -3, -6, -10}},
     {2, 5, 10, 3, {5, 8, 11, 15}},
@@ -31,7 +31,7 @@ const CurveRow kRows[] = {
 };
 
 TEST(Easing, ReferenceRowsForEveryKind) {
-    for (const CurveRow& row : kRows) {
+    for (const CurveRow& row : ROWS) {
         ASSERT_EQ(row.values.size(), static_cast<size_t>(row.d + 1));
         for (int t = 0; t <= row.d; ++t)
             EXPECT_EQ(Easing::Calc(row.kind, t, row.b, row.c, row.d), row.values[t])

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr uint32_t kMagenta = 0xFFFF00FFu;
-constexpr uint32_t kOutline = 0xFF2A1E1Cu;
-constexpr int kCell = 32;
+constexpr uint32_t MAGENTA = 0xFFFF00FFu;
+constexpr uint32_t OUTLINE = 0xFF2A1E1Cu;
+constexpr int CELL = 32;
 
 struct Palette {
     uint32_t hair, skin, shirt, trim, pants, shoes;
@@ -27,10 +27,10 @@ enum Facing { East = 0, West = 1, South = 2, North = 3 };
 // Drawing into one cell; West is drawn as East and mirrored afterwards.
 class Cell {
 public:
-    Cell(DataGen::ArgbImage& sheet, int col, int row) : m_sheet(sheet), m_x0(col * kCell), m_y0(row * kCell) {}
+    Cell(DataGen::ArgbImage& sheet, int col, int row) : m_sheet(sheet), m_x0(col * CELL), m_y0(row * CELL) {}
 
     void Put(int x, int y, uint32_t c) {
-        if (x < 0 || y < 0 || x >= kCell || y >= kCell) return;
+        if (x < 0 || y < 0 || x >= CELL || y >= CELL) return;
         m_sheet.At(m_x0 + x, m_y0 + y) = c;
     }
     void Rect(int x, int y, int w, int h, uint32_t c) {
@@ -50,24 +50,24 @@ public:
 
     // Every background pixel next to the figure becomes the outline colour.
     void Outline() {
-        bool edge[kCell][kCell] = {};
-        for (int y = 0; y < kCell; ++y)
-            for (int x = 0; x < kCell; ++x) {
-                if (Get(x, y) != kMagenta) continue;
+        bool edge[CELL][CELL] = {};
+        for (int y = 0; y < CELL; ++y)
+            for (int x = 0; x < CELL; ++x) {
+                if (Get(x, y) != MAGENTA) continue;
                 for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                     const int nx = x + dx, ny = y + dy;
-                    if (nx >= 0 && ny >= 0 && nx < kCell && ny < kCell && Get(nx, ny) != kMagenta &&
-                        Get(nx, ny) != kOutline)
+                    if (nx >= 0 && ny >= 0 && nx < CELL && ny < CELL && Get(nx, ny) != MAGENTA &&
+                        Get(nx, ny) != OUTLINE)
                         edge[y][x] = true;
                 }
             }
-        for (int y = 0; y < kCell; ++y)
-            for (int x = 0; x < kCell; ++x)
-                if (edge[y][x]) Put(x, y, kOutline);
+        for (int y = 0; y < CELL; ++y)
+            for (int x = 0; x < CELL; ++x)
+                if (edge[y][x]) Put(x, y, OUTLINE);
     }
     void MirrorFrom(const Cell& other) {
-        for (int y = 0; y < kCell; ++y)
-            for (int x = 0; x < kCell; ++x) Put(x, y, other.Get(kCell - 1 - x, y));
+        for (int y = 0; y < CELL; ++y)
+            for (int x = 0; x < CELL; ++x) Put(x, y, other.Get(CELL - 1 - x, y));
     }
 
 private:
@@ -97,8 +97,8 @@ void DrawFrontOrBack(Cell& c, const Palette& p, bool front, int step) {
     if (front) {
         c.Oval(10, 6 + bob, 12, 11, p.skin);
         c.Rect(10, 5 + bob, 12, 3, p.hair);  // fringe
-        c.Rect(13, 10 + bob, 2, 3, kOutline);
-        c.Rect(18, 10 + bob, 2, 3, kOutline);
+        c.Rect(13, 10 + bob, 2, 3, OUTLINE);
+        c.Rect(18, 10 + bob, 2, 3, OUTLINE);
         c.Rect(15, 14 + bob, 2, 1, p.trim);  // mouth
     } else {
         c.Rect(12, 15 + bob, 8, 2, p.skin);  // neck below the hair
@@ -127,13 +127,13 @@ void DrawSide(Cell& c, const Palette& p, int step) {
     c.Oval(9, 3 + bob, 15, 15, p.hair);
     c.Oval(14, 6 + bob, 10, 11, p.skin);
     c.Rect(13, 4 + bob, 9, 3, p.hair);
-    c.Rect(19, 10 + bob, 2, 3, kOutline);  // eye
-    c.Put(24, 12 + bob, p.skin);           // nose
-    c.Rect(20, 15 + bob, 2, 1, p.trim);    // mouth
+    c.Rect(19, 10 + bob, 2, 3, OUTLINE);  // eye
+    c.Put(24, 12 + bob, p.skin);          // nose
+    c.Rect(20, 15 + bob, 2, 1, p.trim);   // mouth
 }
 
 DataGen::ArgbImage DrawSheet(const Palette& p) {
-    DataGen::ArgbImage sheet(4 * kCell, 4 * kCell, kMagenta);
+    DataGen::ArgbImage sheet(4 * CELL, 4 * CELL, MAGENTA);
     for (int step = 0; step < 4; ++step) {
         Cell east(sheet, step, East), west(sheet, step, West), south(sheet, step, South), north(sheet, step, North);
         DrawSide(east, p, step);

@@ -14,7 +14,7 @@ namespace {
 
 using DataGen::ArgbImage;
 
-constexpr uint32_t kMagenta = 0xFFFF00FFu;
+constexpr uint32_t MAGENTA = 0xFFFF00FFu;
 
 uint32_t Rgb(int r, int g, int b) {
     auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
@@ -196,11 +196,11 @@ void DrawWalker(Canvas& c, const Walker& w, int facing, int step) {
     bool edge[32][32] = {};
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            if (c.Get(x, y) != kMagenta) continue;
+            if (c.Get(x, y) != MAGENTA) continue;
             const int nb[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
             for (auto& d : nb) {
                 const int nx = x + d[0], ny = y + d[1];
-                if (nx >= 0 && ny >= 0 && nx < 32 && ny < 32 && c.Get(nx, ny) != kMagenta) edge[y][x] = true;
+                if (nx >= 0 && ny >= 0 && nx < 32 && ny < 32 && c.Get(nx, ny) != MAGENTA) edge[y][x] = true;
             }
         }
     for (int y = 0; y < 32; ++y)
@@ -209,7 +209,7 @@ void DrawWalker(Canvas& c, const Walker& w, int facing, int step) {
 }
 
 ArgbImage MakeSheet(const Walker& w) {
-    ArgbImage img(128, 128, kMagenta);
+    ArgbImage img(128, 128, MAGENTA);
     for (int facing = 0; facing < 4; ++facing)
         for (int step = 0; step < 4; ++step) {
             Canvas c(img, step * 32, facing * 32, 32, 32);

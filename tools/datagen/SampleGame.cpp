@@ -50,7 +50,7 @@ std::string FieldFile(const FieldPlan& plan) {
 
 // The meadow of the first event: 30 x 20 tiles, a fence round it, a pond and a few rocks. The
 // party starts at tiles (4, 8) and (5, 8) and walks east along row 8.
-const FieldPlan kMeadow = {
+const FieldPlan MEADOW = {
     "data\\field\\meadow.txt",
     "meadow",
     {
@@ -66,7 +66,7 @@ const FieldPlan kMeadow = {
 
 // The forest of the second event: 40 x 15 tiles, wider than the view, the trees walls. The party
 // stands on row 7 around tile 19.
-const FieldPlan kForest = {
+const FieldPlan FOREST = {
     "data\\field\\forest.txt",
     "forest",
     {
@@ -90,7 +90,7 @@ const FieldPlan kForest = {
 
 // The camp of the last event: 15 x 10 tiles, smaller than the view (the camera stays at the
 // top-left corner), a tent and a fire in the middle.
-const FieldPlan kCamp = {
+const FieldPlan CAMP = {
     "data\\field\\camp.txt",
     "camp",
     {
@@ -109,8 +109,8 @@ const FieldPlan kCamp = {
 
 // ---- portraits ----------------------------------------------------------------------------------
 
-constexpr uint32_t kMagenta = 0xFFFF00FFu;  // transparent once loaded
-constexpr int kPortrait = 96;
+constexpr uint32_t MAGENTA = 0xFFFF00FFu;  // transparent once loaded
+constexpr int PORTRAIT = 96;
 
 struct Face {
     const char* base;  // image\<base>_00.png, _01.png
@@ -134,7 +134,7 @@ void Box(DataGen::ArgbImage& img, int x0, int y0, int w, int h, uint32_t c) {
 
 // Image 0: the face on its own background colour.
 DataGen::ArgbImage FaceImage(const Face& f) {
-    DataGen::ArgbImage img(kPortrait, kPortrait, f.back);
+    DataGen::ArgbImage img(PORTRAIT, PORTRAIT, f.back);
     if (f.frog) {
         Oval(img, 48, 60, 40, 30, f.skin);  // head
         Oval(img, 28, 30, 14, 14, f.skin);  // eye bumps
@@ -158,7 +158,7 @@ DataGen::ArgbImage FaceImage(const Face& f) {
 
 // Image 1: highlights drawn over image 0, on the transparent colour.
 DataGen::ArgbImage FaceOverlay(const Face& f) {
-    DataGen::ArgbImage img(kPortrait, kPortrait, kMagenta);
+    DataGen::ArgbImage img(PORTRAIT, PORTRAIT, MAGENTA);
     if (f.frog) {
         Oval(img, 31, 28, 2, 2, 0xFFFFFFFFu);
         Oval(img, 70, 28, 2, 2, 0xFFFFFFFFu);
@@ -173,19 +173,19 @@ DataGen::ArgbImage FaceOverlay(const Face& f) {
 
 // ---- the scripts' sound effects -----------------------------------------------------------------
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kRate = 22050;
+constexpr double PI = 3.14159265358979323846;
+constexpr int RATE = 22050;
 
 std::string Effect(double seconds, const std::function<double(double)>& f) {
-    std::vector<int16_t> s(static_cast<size_t>(seconds * kRate));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = SoundMaker::ToS16(f(double(i) / kRate));
-    return SoundMaker::Wave16(s, 1, kRate);
+    std::vector<int16_t> s(static_cast<size_t>(seconds * RATE));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = SoundMaker::ToS16(f(double(i) / RATE));
+    return SoundMaker::Wave16(s, 1, RATE);
 }
 
 }  // namespace
 
 DATAGEN_STEP(SampleGame) {
-    for (const FieldPlan* plan : {&kMeadow, &kForest, &kCamp}) DataGen::WriteOut(outDir, plan->file, FieldFile(*plan));
+    for (const FieldPlan* plan : {&MEADOW, &FOREST, &CAMP}) DataGen::WriteOut(outDir, plan->file, FieldFile(*plan));
 
     // The speakers: the heroine, her friend, the boy of the forest and a frog (a voice without a
     // sprite on the field).
@@ -205,7 +205,7 @@ DATAGEN_STEP(SampleGame) {
                           const int k = std::min(2, static_cast<int>(t / 0.08));
                           const double f = 1318.5 * std::pow(1.26, k);
                           const double u = t - k * 0.08;
-                          return 0.35 * std::sin(2 * kPi * f * u) * std::exp(-u / 0.06);
+                          return 0.35 * std::sin(2 * PI * f * u) * std::exp(-u / 0.06);
                       }));
     // A splash: a falling noise burst (a fixed noise sequence, so the file is the same every time).
     DataGen::WriteOut(outDir, "sound\\splash.wav", Effect(0.4, [](double t) {
@@ -213,7 +213,7 @@ DATAGEN_STEP(SampleGame) {
                           if (t == 0.0) seed = 12345u;
                           seed = seed * 1103515245u + 12345u;
                           const double noise = static_cast<double>((seed >> 8) & 0xFFFF) / 32768.0 - 1.0;
-                          const double body = std::sin(2 * kPi * (300.0 - 400.0 * t) * t);
+                          const double body = std::sin(2 * PI * (300.0 - 400.0 * t) * t);
                           return (0.3 * noise + 0.2 * body) * std::exp(-t / 0.12);
                       }));
 }

@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kEffectRate = 22050;
+constexpr double PI = 3.14159265358979323846;
+constexpr int EFFECT_RATE = 22050;
 
 // A mono effect: f(t) in -1..1 for t in seconds, over the duration.
 std::string Effect(double seconds, const std::function<double(double)>& f) {
-    std::vector<int16_t> s(static_cast<size_t>(seconds * kEffectRate));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = SoundMaker::ToS16(f(double(i) / kEffectRate));
-    return SoundMaker::Wave16(s, 1, kEffectRate);
+    std::vector<int16_t> s(static_cast<size_t>(seconds * EFFECT_RATE));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = SoundMaker::ToS16(f(double(i) / EFFECT_RATE));
+    return SoundMaker::Wave16(s, 1, EFFECT_RATE);
 }
 
 // Attack of a few milliseconds, then an exponential decay.
@@ -39,7 +39,7 @@ double SoftSquare(double phase, int harmonics) {
 // Phase of a sweep whose frequency moves exponentially from f0 to f1 over the duration.
 double SweepPhase(double t, double f0, double f1, double duration) {
     double k = std::log(f1 / f0) / duration;
-    return 2 * kPi * f0 * (std::exp(k * t) - 1.0) / k;
+    return 2 * PI * f0 * (std::exp(k * t) - 1.0) / k;
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ DATAGEN_STEP(Sounds) {
                           double f = t < 0.06 ? 1568.0 : 2093.0;
                           double start = t < 0.06 ? 0.0 : 0.06;
                           double u = t - start;
-                          double v = std::sin(2 * kPi * f * u) + 0.25 * std::sin(4 * kPi * f * u);
+                          double v = std::sin(2 * PI * f * u) + 0.25 * std::sin(4 * PI * f * u);
                           return 0.45 * v * Envelope(u, 0.003, t < 0.06 ? 0.05 : 0.07);
                       }));
     // A refusal: two low buzzes, falling.
@@ -59,27 +59,27 @@ DATAGEN_STEP(Sounds) {
                           double u = second ? t - 0.11 : t;
                           if (u > 0.08) return 0.0;
                           double f = second ? 185.0 : 220.0;
-                          return 0.5 * SoftSquare(2 * kPi * f * u, 5) * Envelope(u, 0.004, 0.05);
+                          return 0.5 * SoftSquare(2 * PI * f * u, 5) * Envelope(u, 0.004, 0.05);
                       }));
     // A cursor tick: short and high.
     DataGen::WriteOut(outDir, "sound\\push55.wav", Effect(0.04, [](double t) {
-                          return 0.5 * std::sin(2 * kPi * 2400.0 * t) * Envelope(t, 0.001, 0.008);
+                          return 0.5 * std::sin(2 * PI * 2400.0 * t) * Envelope(t, 0.001, 0.008);
                       }));
     // An opening: a rising sweep.
     DataGen::WriteOut(outDir, "sound\\power11.wav", Effect(0.32, [](double t) {
                           double ph = SweepPhase(t, 400.0, 1600.0, 0.32);
-                          double fade = std::sin(kPi * t / 0.32);
+                          double fade = std::sin(PI * t / 0.32);
                           return 0.4 * (std::sin(ph) + 0.3 * std::sin(2 * ph)) * fade;
                       }));
     // A closing: the falling sweep.
     DataGen::WriteOut(outDir, "sound\\pyoro19.wav", Effect(0.32, [](double t) {
                           double ph = SweepPhase(t, 1600.0, 400.0, 0.32);
-                          double fade = std::sin(kPi * t / 0.32);
+                          double fade = std::sin(PI * t / 0.32);
                           return 0.4 * (std::sin(ph) + 0.3 * std::sin(2 * ph)) * fade;
                       }));
     // A typing blip, shorter than the three frames between two typed characters.
     DataGen::WriteOut(outDir, "sound\\voice_wanitus.wav", Effect(0.035, [](double t) {
-                          return 0.35 * SoftSquare(2 * kPi * 660.0 * t, 3) * Envelope(t, 0.002, 0.012);
+                          return 0.35 * SoftSquare(2 * PI * 660.0 * t, 3) * Envelope(t, 0.002, 0.012);
                       }));
 
     // A looping MIDI tune: eight bars at 112 beats a minute, I-vi-IV-V twice, with a walking bass
@@ -123,12 +123,12 @@ DATAGEN_STEP(Sounds) {
             int c = int(t / 2.0) % 4;
             double inBar = std::fmod(t, 2.0);
             double pad = 0;
-            for (double f : chords[c]) pad += std::sin(2 * kPi * f * t);
+            for (double f : chords[c]) pad += std::sin(2 * PI * f * t);
             pad *= 0.12 * std::min(1.0, std::min(inBar / 0.05, (2.0 - inBar) / 0.05));
             int step = int(inBar / 0.25);
             double u = inBar - step * 0.25;
             double f = chords[c][step % 3] * (step >= 4 ? 4.0 : 2.0);
-            double pluck = 0.22 * std::sin(2 * kPi * f * u) * Envelope(u, 0.002, 0.09);
+            double pluck = 0.22 * std::sin(2 * PI * f * u) * Envelope(u, 0.002, 0.09);
             double pan = (step % 2) ? 0.7 : 0.3;
             s[2 * i] = SoundMaker::ToS16(pad + pluck * (1.0 - pan));
             s[2 * i + 1] = SoundMaker::ToS16(pad + pluck * pan);

@@ -22,8 +22,8 @@ namespace {
 
 using DataGen::ArgbImage;
 
-constexpr uint32_t kClear = 0x00000000u;
-constexpr uint32_t kMagenta = 0xFFFF00FFu;
+constexpr uint32_t CLEAR = 0x00000000u;
+constexpr uint32_t MAGENTA = 0xFFFF00FFu;
 
 // A small deterministic hash noise in 0..255.
 int Noise(int x, int y, int seed) {
@@ -151,7 +151,7 @@ Canvas WaterEdge() {
 }
 
 Canvas RoundTree() {
-    Canvas c(64, 96, kClear);
+    Canvas c(64, 96, CLEAR);
     c.Rect(27, 56, 10, 36, Rgb(110, 72, 40));
     c.Rect(30, 56, 3, 36, Rgb(140, 96, 56));
     c.Oval(4, 8, 56, 56, Rgb(40, 120, 50));
@@ -162,7 +162,7 @@ Canvas RoundTree() {
 }
 
 Canvas PineTree() {
-    Canvas c(64, 128, kClear);
+    Canvas c(64, 128, CLEAR);
     c.Rect(28, 100, 8, 24, Rgb(100, 64, 36));
     for (int tier = 0; tier < 4; ++tier) {
         const int top = 8 + tier * 22, h = 34;
@@ -176,7 +176,7 @@ Canvas PineTree() {
 }
 
 Canvas Bush() {
-    Canvas c(48, 48, kClear);
+    Canvas c(48, 48, CLEAR);
     c.Oval(2, 14, 24, 26, Rgb(50, 130, 56));
     c.Oval(20, 10, 26, 30, Rgb(44, 120, 50));
     c.Oval(10, 4, 28, 28, Rgb(64, 150, 64));
@@ -186,7 +186,7 @@ Canvas Bush() {
 }
 
 Canvas Rock(int size, int seed) {
-    Canvas c(size, size, kClear);
+    Canvas c(size, size, CLEAR);
     const int s = size;
     c.Oval(s / 16, s / 4, s - s / 8, s * 5 / 8, Rgb(120, 118, 112));
     c.Oval(s / 6, s / 4 + 2, s / 2, s / 3, Rgb(160, 158, 150));
@@ -199,7 +199,7 @@ Canvas Rock(int size, int seed) {
 }
 
 Canvas Flowers(uint32_t petal, int seed) {
-    Canvas c(32, 32, kClear);
+    Canvas c(32, 32, CLEAR);
     for (int i = 0; i < 5; ++i) {
         const int x = 4 + Noise(i, 3, seed) % 22, y = 6 + Noise(i, 4, seed) % 20;
         c.Rect(x + 1, y + 3, 1, 5, Rgb(40, 120, 40));
@@ -211,7 +211,7 @@ Canvas Flowers(uint32_t petal, int seed) {
 
 Canvas Fence(bool across) {
     const int w = across ? 64 : 32, h = across ? 32 : 64;
-    Canvas c(w, h, kClear);
+    Canvas c(w, h, CLEAR);
     const uint32_t wood = Rgb(168, 120, 70), dark = Rgb(110, 74, 40);
     if (across) {
         c.Rect(0, 10, 64, 4, wood), c.Rect(0, 20, 64, 4, wood);
@@ -245,7 +245,7 @@ Canvas WoodWall() {
 }
 
 Canvas Roof(uint32_t tile) {
-    Canvas c(128, 64, kClear);
+    Canvas c(128, 64, CLEAR);
     for (int y = 0; y < 64; ++y) {
         const int inset = (63 - y) / 2;  // a sloped outline, wider at the eaves
         for (int x = inset; x < 128 - inset; ++x) {
@@ -259,7 +259,7 @@ Canvas Roof(uint32_t tile) {
 }
 
 Canvas Door() {
-    Canvas c(32, 64, kClear);
+    Canvas c(32, 64, CLEAR);
     c.Rect(2, 4, 28, 60, Rgb(90, 60, 36));
     c.Oval(2, 0, 28, 14, Rgb(90, 60, 36));
     c.Rect(5, 8, 22, 56, Rgb(150, 100, 56));
@@ -269,7 +269,7 @@ Canvas Door() {
 }
 
 Canvas WindowPane() {
-    Canvas c(32, 32, kClear);
+    Canvas c(32, 32, CLEAR);
     c.Rect(2, 2, 28, 28, Rgb(240, 236, 220));
     c.Rect(5, 5, 22, 22, Rgb(120, 180, 230));
     c.Rect(15, 5, 2, 22, Rgb(240, 236, 220));
@@ -279,7 +279,7 @@ Canvas WindowPane() {
 }
 
 Canvas Well() {
-    Canvas c(64, 64, kClear);
+    Canvas c(64, 64, CLEAR);
     c.Oval(6, 24, 52, 36, Rgb(120, 118, 112));
     c.Oval(14, 30, 36, 22, Rgb(30, 50, 90));
     c.Rect(8, 4, 4, 40, Rgb(110, 72, 40));
@@ -290,7 +290,7 @@ Canvas Well() {
 }
 
 Canvas Sign() {
-    Canvas c(32, 32, kClear);
+    Canvas c(32, 32, CLEAR);
     c.Rect(14, 16, 4, 16, Rgb(110, 72, 40));
     c.Rect(3, 4, 26, 14, Rgb(190, 140, 80));
     c.Rect(6, 8, 16, 2, Rgb(80, 50, 30));
@@ -299,7 +299,7 @@ Canvas Sign() {
 }
 
 Canvas Stump() {
-    Canvas c(32, 32, kClear);
+    Canvas c(32, 32, CLEAR);
     c.Rect(6, 12, 20, 16, Rgb(120, 80, 44));
     c.Oval(6, 6, 20, 12, Rgb(214, 180, 120));
     c.Oval(11, 9, 10, 6, Rgb(180, 140, 90));
@@ -309,7 +309,7 @@ Canvas Stump() {
 }
 
 Canvas Pond() {
-    Canvas c(128, 128, kClear);
+    Canvas c(128, 128, CLEAR);
     c.Oval(2, 10, 124, 108, Rgb(214, 196, 140));
     c.Oval(10, 18, 108, 92, Rgb(40, 110, 200));
     c.Oval(30, 34, 40, 20, Rgb(90, 150, 220));
@@ -329,7 +329,7 @@ std::string Encode(Platform::ImageFileFormat format, const ArgbImage& img) {
 // 24-bit BMP: the transparent pixels become the transparent magenta.
 std::string EncodeBmp(ArgbImage img) {
     for (uint32_t& p : img.pixels)
-        if ((p >> 24) == 0) p = kMagenta;
+        if ((p >> 24) == 0) p = MAGENTA;
     return Encode(Platform::ImageFileFormat::Bmp, img);
 }
 

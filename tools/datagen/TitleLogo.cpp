@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kBlock = 128;
+constexpr int BLOCK = 128;
 
 using Sdf = std::function<double(double x, double y)>;
 
@@ -63,9 +63,9 @@ struct Piece {
 
 // Draws a piece into its block; y runs over the glyph's height for the gradient.
 void DrawPiece(DataGen::ArgbImage& img, const Piece& p) {
-    const int bx = (p.block % 4) * kBlock, by = (p.block / 4) * kBlock;
-    for (int y = 0; y < kBlock; ++y)
-        for (int x = 0; x < kBlock; ++x) {
+    const int bx = (p.block % 4) * BLOCK, by = (p.block / 4) * BLOCK;
+    for (int y = 0; y < BLOCK; ++y)
+        for (int x = 0; x < BLOCK; ++x) {
             const double d = p.sdf(x + 0.5, y + 0.5);
             const double cover = std::clamp(0.5 - d, 0.0, 1.0);
             if (cover <= 0.0) continue;
@@ -119,7 +119,7 @@ ArgbImage MakeTitleLogo() {
         {12, Style::Gloss, 0, 0, 0, [](double x, double y) { return Capsule(x, y, 32, 24, 32, 84, 3); }},
         {13, Style::Sparkle, 0, 0, 0, [](double x, double y) { return Star(x, y, 106, 16, 13); }},
     };
-    ArgbImage img(4 * kBlock, 4 * kBlock, 0u);
+    ArgbImage img(4 * BLOCK, 4 * BLOCK, 0u);
     for (const auto& p : pieces) DrawPiece(img, p);
     return img;
 }

@@ -20,17 +20,17 @@ struct CameraCase {
     std::vector<int> yAfterEachUpdate;  // empty: not checked
 };
 
-const Vok::EaseType kLinear = Vok::EASE_TYPE_LINEAR;
-const Vok::EaseType kQuadOut = static_cast<Vok::EaseType>(5);
+const Vok::EaseType LINEAR = Vok::EASE_TYPE_LINEAR;
+const Vok::EaseType QUAD_OUT = static_cast<Vok::EaseType>(5);
 
-const CameraCase kCases[] = {
-    {"play flag off", false, 0, 7, 9, {{0, 0, 0, 16, 64, 0, kLinear}}, {7, 7, 7}, {9, 9, 9}},
+const CameraCase CASES[] = {
+    {"play flag off", false, 0, 7, 9, {{0, 0, 0, 16, 64, 0, LINEAR}}, {7, 7, 7}, {9, 9, 9}},
     {"linear 64 in 16 frames, then no longer applies",
      true,
      0,
      0,
      0,
-     {{0, 0, 0, 16, 64, 32, kLinear}},
+     {{0, 0, 0, 16, 64, 32, LINEAR}},
      {0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60, 64, 64, 64},
      {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 32, 32}},
     {"a move added after its frames value never applies",
@@ -38,7 +38,7 @@ const CameraCase kCases[] = {
      40,
      10,
      20,
-     {{0, 0, 0, 8, 32, -16, kLinear}},
+     {{0, 0, 0, 8, 32, -16, LINEAR}},
      {10, 10, 10},
      {20, 20, 20}},
     {"the counter is the easing's time: a later start frame joins the curve midway",
@@ -46,7 +46,7 @@ const CameraCase kCases[] = {
      0,
      3,
      3,
-     {{4, 0, 0, 8, 64, 0, kLinear}},
+     {{4, 0, 0, 8, 64, 0, LINEAR}},
      {3, 3, 3, 3, 32, 40, 48, 56, 64, 64},
      {3, 3, 3, 3, 0, 0, 0, 0, 0, 0}},
     {"the change given to the easing is start + distance",
@@ -54,7 +54,7 @@ const CameraCase kCases[] = {
      0,
      0,
      0,
-     {{0, 10, 20, 4, 30, -20, kLinear}},
+     {{0, 10, 20, 4, 30, -20, LINEAR}},
      {10, 20, 30, 40, 50, 50},
      {20, 20, 20, 20, 20, 20}},
     {"two moves: the later one decides",
@@ -62,15 +62,15 @@ const CameraCase kCases[] = {
      0,
      0,
      0,
-     {{0, 0, 0, 4, 100, 0, kLinear}, {0, 0, 0, 2, -8, 0, kLinear}},
+     {{0, 0, 0, 4, 100, 0, LINEAR}, {0, 0, 0, 2, -8, 0, LINEAR}},
      {0, -4, -8, 75, 100, 100},
      {}},
-    {"frames 0 never applies", true, 0, 5, 5, {{0, 0, 0, 0, 64, 64, kLinear}}, {5, 5, 5}, {5, 5, 5}},
-    {"quadratic out", true, 0, 0, 0, {{0, 0, 0, 4, 16, 0, kQuadOut}}, {0, 7, 12, 15, 16, 16}, {}},
+    {"frames 0 never applies", true, 0, 5, 5, {{0, 0, 0, 0, 64, 64, LINEAR}}, {5, 5, 5}, {5, 5, 5}},
+    {"quadratic out", true, 0, 0, 0, {{0, 0, 0, 4, 16, 0, QUAD_OUT}}, {0, 7, 12, 15, 16, 16}, {}},
 };
 
 TEST(Camera2D, MovesTable) {
-    for (const CameraCase& c : kCases) {
+    for (const CameraCase& c : CASES) {
         SCOPED_TRACE(c.name);
         Vok::Camera2D camera;
         camera.SetPlay(true);

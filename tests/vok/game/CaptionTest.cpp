@@ -13,7 +13,7 @@ namespace {
 using TestSupport::DrawWorld;
 using Vok::Caption;
 
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t BLACK = 0xFF000000u;
 
 Caption At(int x, int y, const std::wstring& text) {
     Caption c;
@@ -27,7 +27,7 @@ Caption At(int x, int y, const std::wstring& text) {
 int BoxesShown(const std::vector<uint32_t>& px, std::initializer_list<int> lefts, int y) {
     int n = 0;
     for (int left : lefts)
-        if (DrawWorld::At(px, left + 8, y + 8) != kBlack) ++n;
+        if (DrawWorld::At(px, left + 8, y + 8) != BLACK) ++n;
     return n;
 }
 
@@ -49,7 +49,7 @@ TEST(CaptionDraw, TypesOneCharacterEverySpeedFramesThenShows) {
         const int expected = frame >= 12 ? 3 : frame >= 8 ? 2 : frame >= 4 ? 1 : 0;
         EXPECT_EQ(BoxesShown(px, {35, 51, 67}, 30), expected) << "frame " << frame;
         if (frame == 16) {
-            EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != kBlack; }),
+            EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != BLACK; }),
                       (DrawWorld::Box{35, 30, 48, Vok::ImageFont::GetGlyph(3, L'Ａ').h}));
             EXPECT_EQ(DrawWorld::At(px, 40, 35), 0xFFFFFFFFu);
         }
@@ -65,7 +65,7 @@ TEST(CaptionDraw, ALineFeedNeitherDrawsNorMovesThePen) {
     Caption c = At(30, 30, L"Ａ\nＢ");
     c.SetState(Vok::ICON_STATE_SHOW);
     const auto px = world.Frame([&] { c.Draw(); });
-    EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != kBlack; }).w, 32);
+    EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != BLACK; }).w, 32);
     EXPECT_EQ(BoxesShown(px, {35, 51}, 30), 2);
 }
 
@@ -85,7 +85,7 @@ TEST(CaptionDraw, FadesOutOverAHundredAndTwentyFrames) {
         // White at alpha a over black; alphas below 8 draw nothing.
         for (int sh = 0; sh < 24; sh += 8) {
             if (k.alpha < 8) {
-                EXPECT_EQ(p, kBlack) << "t=" << k.t;
+                EXPECT_EQ(p, BLACK) << "t=" << k.t;
             } else {
                 EXPECT_NEAR(static_cast<int>(p >> sh & 0xFF), k.alpha, 1) << "t=" << k.t;
             }

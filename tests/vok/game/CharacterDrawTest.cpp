@@ -13,7 +13,7 @@ using TestSupport::DrawWorld;
 using Vok::Character;
 using Vok::Party;
 
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t BLACK = 0xFF000000u;
 
 // A sheet whose cells are solid colours: red tells the member, green the column, blue the row.
 void MakeSheet(DrawWorld& world, int slot, int member) {
@@ -31,7 +31,7 @@ struct Seen {
 Seen Find(const std::vector<uint32_t>& px, int member) {
     Seen s;
     const uint32_t red = 0x40u * (member + 1);
-    s.box = DrawWorld::BoundsOf(px, [red](uint32_t p) { return p != kBlack && ((p >> 16) & 0xFF) == red; });
+    s.box = DrawWorld::BoundsOf(px, [red](uint32_t p) { return p != BLACK && ((p >> 16) & 0xFF) == red; });
     if (s.box.w > 0) {
         const uint32_t p = DrawWorld::At(px, s.box.x + s.box.w / 2, s.box.y + s.box.h / 2);
         s.col = static_cast<int>((((p >> 8) & 0xFF) - 0x30) / 0x40);
@@ -76,7 +76,7 @@ TEST(CharacterDraw, MagentaOfTheSheetIsTransparent) {
     ch.GetAnimation()->SetPos({10, 10});
     ch.Proc();
     const auto px = world.Frame([&] { ch.Draw(); });
-    EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != kBlack; }), (DrawWorld::Box{18, 18, 24, 24}));
+    EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != BLACK; }), (DrawWorld::Box{18, 18, 24, 24}));
 }
 
 TEST(PartyDraw, ALineOfThreeTurnsACornerOneTileAtATime) {

@@ -33,7 +33,7 @@ std::string Crlf(const std::string& lf) {
 
 // The 3 x 2 field "sample": hit rows 1 1 0 and 1 1 1, two images, one priority-layer group with
 // one stamp of the second image, as the field editor saves it.
-const char* const kSampleFile =
+const char* const SAMPLE_FILE =
     "local savedata={\n"
     "\tname=sample,\n"
     "\tversion=1.0,\n"
@@ -98,7 +98,7 @@ std::string LogText() { return std::filesystem::exists("log.txt") ? ReadFile("lo
 
 TEST(FieldFile, TheSampleLoadsAndSavesBackByteForByte) {
     TestSupport::ScopedWorkDir dir;
-    auto field = LoadFile(Crlf(kSampleFile));
+    auto field = LoadFile(Crlf(SAMPLE_FILE));
     const FieldData& d = field->m_FieldData;
     EXPECT_EQ(d.name, L"sample");
     EXPECT_EQ(d.width, 3);
@@ -116,7 +116,7 @@ TEST(FieldFile, TheSampleLoadsAndSavesBackByteForByte) {
     EXPECT_EQ(d.dispList[0].stamps[0], stamp);
     EXPECT_EQ(field->m_pCamera2D, nullptr);
 
-    EXPECT_EQ(SaveAsEditor(d), Crlf(kSampleFile));
+    EXPECT_EQ(SaveAsEditor(d), Crlf(SAMPLE_FILE));
     EXPECT_EQ(LogText(), "");
 }
 
@@ -173,7 +173,7 @@ TEST(FieldFile, EveryFieldOfGroupsAndStampsComesBack) {
 
 TEST(FieldFile, HitValuesByCell) {
     TestSupport::ScopedWorkDir dir;
-    auto field = LoadFile(Crlf(kSampleFile));
+    auto field = LoadFile(Crlf(SAMPLE_FILE));
     struct Cell {
         int x, y, hit;
     };
@@ -203,7 +203,7 @@ TEST(FieldFile, HitValuesByCell) {
 
 TEST(FieldFile, AShortHitListReadsAsWallsBeyondItsEnd) {
     TestSupport::ScopedWorkDir dir;
-    std::string text = kSampleFile;
+    std::string text = SAMPLE_FILE;
     text.replace(text.find("\t\t\"1\",\n\t},\n"), 7, "");  // five hit values for 3 x 2 cells
     auto field = LoadFile(Crlf(text));
     ASSERT_EQ(field->m_FieldData.hitData.size(), 5u);
@@ -262,7 +262,7 @@ TEST(FieldFile, MissingKeysTakeTheConversionsFailureValues) {
 
 TEST(FieldFile, ALoadReplacesEverythingTheFieldHeld) {
     TestSupport::ScopedWorkDir dir;
-    auto field = LoadFile(Crlf(kSampleFile));
+    auto field = LoadFile(Crlf(SAMPLE_FILE));
     field->m_FieldData.dispList.resize(4);
     field->m_FieldData.imageList.push_back(L"stamp/extra.png");
     field->m_FieldData.hitData.push_back(9);

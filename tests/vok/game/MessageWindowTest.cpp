@@ -16,13 +16,13 @@ namespace {
 using TestSupport::DrawWorld;
 using Vok::MessageWindow;
 
-constexpr uint32_t kBlack = 0xFF000000u;
-constexpr uint32_t kFrame = 0xFF000040u;  // the whole window image: a dark blue frame
+constexpr uint32_t BLACK = 0xFF000000u;
+constexpr uint32_t FRAME = 0xFF000040u;  // the whole window image: a dark blue frame
 
 struct WindowWorld {
     WindowWorld() {
         if (!world.gl.Ok()) return;
-        world.MakeTexture(Vok::Icon::TEXTURE_IDX, 64, 64, [](int, int) { return kFrame; });
+        world.MakeTexture(Vok::Icon::TEXTURE_IDX, 64, 64, [](int, int) { return FRAME; });
         // The text's font type 1, from the data set's pages.
         for (size_t p = 0; p < Vok::GetFontTable(1).pages.size(); ++p) {
             std::wstring path =
@@ -103,10 +103,10 @@ TEST(MessageWindowDraw, TypesTheWorkedCaseInItsFrames) {
         // The half-white underline below the lines, as wide as the last line.
         if (update >= 21 && update < 27) {
             EXPECT_NEAR(static_cast<int>(DrawWorld::At(px, 101, 402) >> 16 & 0xFF), 128, 1) << update;
-            EXPECT_EQ(DrawWorld::At(px, 100 + (update >= 24 ? cells[0].w + cells[1].w : cells[0].w) + 1, 402), kFrame);
+            EXPECT_EQ(DrawWorld::At(px, 100 + (update >= 24 ? cells[0].w + cells[1].w : cells[0].w) + 1, 402), FRAME);
         }
         if (update == 40) {
-            EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != kBlack; }),
+            EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != BLACK; }),
                       (DrawWorld::Box{96, 376, 520, 81}));
         }
     }
@@ -140,8 +140,8 @@ TEST(MessageWindowDraw, TheWaitingCursorBlinks) {
         w.SetFrameCount(k.frame);
         const auto px = ww.world.Frame([&] { w.Draw(); });
         EXPECT_NEAR(static_cast<int>(DrawWorld::At(px, cx + 4, 390) >> 16 & 0xFF), k.alpha, 1) << k.frame;
-        EXPECT_EQ(DrawWorld::At(px, cx + 8, 390), kFrame) << k.frame;
-        EXPECT_EQ(DrawWorld::At(px, cx + 4, 380 + 21), kFrame) << k.frame;
+        EXPECT_EQ(DrawWorld::At(px, cx + 8, 390), FRAME) << k.frame;
+        EXPECT_EQ(DrawWorld::At(px, cx + 4, 380 + 21), FRAME) << k.frame;
     }
 }
 
@@ -266,8 +266,8 @@ TEST(MessageWindowDraw, ThePortraitBoxShowsTheFirstTwoImages) {
     EXPECT_EQ(DrawWorld::At(px, 55, 406), colours[1]);
     EXPECT_EQ(DrawWorld::At(px, 95, 430), 0xFF998877u);
     EXPECT_EQ(DrawWorld::At(px, 70, 456), 0xFF998877u);
-    EXPECT_EQ(DrawWorld::At(px, 70, 405), kBlack);
-    EXPECT_EQ(DrawWorld::At(px, 54, 420), kBlack);
+    EXPECT_EQ(DrawWorld::At(px, 70, 405), BLACK);
+    EXPECT_EQ(DrawWorld::At(px, 54, 420), BLACK);
 
     // Without loaded images only the box; without images or without an actor nothing.
     info.index = 50;
@@ -283,7 +283,7 @@ TEST(MessageWindowDraw, ThePortraitBoxShowsTheFirstTwoImages) {
         if (index == 300) {
             EXPECT_EQ(DrawWorld::At(px, 70, 420), 0xFFDDCCBBu);  // its slots lie beyond the last
         } else {
-            EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != kBlack; }).x, 96) << index << "," << num;
+            EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != BLACK; }).x, 96) << index << "," << num;
         }
     }
 }
@@ -295,7 +295,7 @@ TEST(MessageWindowDraw, NothingWhileHiddenOrDecidedUnlessTheFrameCloses) {
     w.SetDispStringInfo(1, 3, 16);
     w.SetMessage(L"");
     auto bounds = [&] {
-        return DrawWorld::BoundsOf(ww.world.Frame([&] { w.Draw(); }), [](uint32_t p) { return p != kBlack; });
+        return DrawWorld::BoundsOf(ww.world.Frame([&] { w.Draw(); }), [](uint32_t p) { return p != BLACK; });
     };
     w.GetIcon()->SetState(Vok::ICON_STATE_SHOW);
     EXPECT_EQ(bounds(), DrawWorld::Box{});  // state 0
@@ -339,8 +339,8 @@ TEST(MessageWindowDraw, TheEraseEffectGrowsWithTheEraseCounter) {
         EXPECT_EQ(DrawWorld::At(px, x, 372), 0xFFFFFFFFu) << x;
         EXPECT_EQ(DrawWorld::At(px, x, 382), 0xFFFFFFFFu) << x;
     }
-    EXPECT_EQ(DrawWorld::At(px, 99, 372), kBlack);
-    EXPECT_EQ(DrawWorld::At(px, 612, 382), kFrame);
+    EXPECT_EQ(DrawWorld::At(px, 99, 372), BLACK);
+    EXPECT_EQ(DrawWorld::At(px, 612, 382), FRAME);
     EXPECT_LT(DrawWorld::At(px, 300, 391) & 0xFF, 0x08u);  // near black at the gradient's foot
 }
 

@@ -71,7 +71,7 @@ std::string Missing(int fontType, const std::string& utf8) {
     return missing;
 }
 
-const char* const kEvents[] = {"opening", "forest", "camp"};
+const char* const EVENTS[] = {"opening", "forest", "camp"};
 
 TEST(SampleGameData, ScriptsReadAndNameWhatExists) {
     const fs::path source = fs::path(HOROMEKI_SOURCE_DIR) / "game" / "data";
@@ -82,7 +82,7 @@ TEST(SampleGameData, ScriptsReadAndNameWhatExists) {
     EXPECT_EQ(first, "opening");
 
     std::set<std::string> commands;
-    for (const char* event : kEvents) {
+    for (const char* event : EVENTS) {
         SCOPED_TRACE(event);
         const std::vector<Pair> pairs = ReadPairs(source / (std::string(event) + ".txt"));
         ASSERT_FALSE(pairs.empty());
@@ -131,7 +131,7 @@ TEST(SampleGameData, ScriptsReadAndNameWhatExists) {
     // Each script reads as the program reads it (CP932 from the data set), labels scanned.
     TestSupport::ScopedDataSetDir dir;
     Vok::DebugWindow::Create();
-    for (const char* event : kEvents) {
+    for (const char* event : EVENTS) {
         const std::string path = std::string("data\\") + event + ".txt";
         Vok::Event script(std::wstring(path.begin(), path.end()));
         EXPECT_GT(script.GetTextLength(), 100u) << event;

@@ -29,19 +29,19 @@ using Vok::SimpleMenu;
 // The window image is black; the screen is cleared to grey, so that the frame shows. Glyph pixels
 // are the text colour scaled by the glyph's coverage: 0x998877 keeps red > green > blue, white
 // keeps the three equal.
-constexpr uint32_t kFrameColor = 0xFF000000u;
-constexpr uint32_t kClearColor = 0xFF303030u;
+constexpr uint32_t FRAME_COLOR = 0xFF000000u;
+constexpr uint32_t CLEAR_COLOR = 0xFF303030u;
 int R(uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
 int G(uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
 int B(uint32_t p) { return static_cast<int>(p & 0xFF); }
 bool IsText(uint32_t p) { return R(p) > G(p) && G(p) > B(p) && R(p) - B(p) >= 0x10; }
 bool IsHover(uint32_t p) { return R(p) == G(p) && G(p) == B(p) && R(p) >= 0x40; }
 bool IsFrame(uint32_t p) { return (p & 0xFFFFFFu) == 0; }
-bool IsInk(uint32_t p) { return !IsFrame(p) && (p & 0xFFFFFFu) != (kClearColor & 0xFFFFFFu); }
+bool IsInk(uint32_t p) { return !IsFrame(p) && (p & 0xFFFFFFu) != (CLEAR_COLOR & 0xFFFFFFu); }
 
 // A 100 x 50 menu of three rows in font type 0: cells of 72 x 12 at (110, 60 + 22 r), the panel
 // 102 x 86.
-constexpr int kX = 100, kY = 50;
+constexpr int MENU_X = 100, MENU_Y = 50;
 
 class SimpleMenuTest : public ::testing::Test {
 protected:
@@ -105,7 +105,7 @@ protected:
                 if (c == L'\\') c = L'/';
             Vok::TextureManager::Get().AddTexture(path, Vok::FontPageTextureBase[0] + static_cast<int>(p));
         }
-        world.MakeTexture(Vok::Icon::TEXTURE_IDX, 64, 64, [](int, int) { return kFrameColor; });
+        world.MakeTexture(Vok::Icon::TEXTURE_IDX, 64, 64, [](int, int) { return FRAME_COLOR; });
     }
     // Pixels of the kind inside the rectangle.
     static int Count(const std::vector<uint32_t>& px, int x, int y, int w, int h, bool (*kind)(uint32_t)) {
@@ -116,7 +116,7 @@ protected:
         return n;
     }
     std::vector<uint32_t> Draw(SimpleMenu& menu) {
-        return world.Frame([&] { menu.Draw(); }, kClearColor);
+        return world.Frame([&] { menu.Draw(); }, CLEAR_COLOR);
     }
 
     DrawWorld world;
@@ -124,7 +124,7 @@ protected:
 };
 
 TEST_F(SimpleMenuTest, ConstructionSizesTheGridFromTheFont) {
-    SimpleMenu menu(kX, kY, 3);
+    SimpleMenu menu(MENU_X, MENU_Y, 3);
     EXPECT_EQ(menu.m_WindowMode, 0);
     EXPECT_EQ(menu.m_FontType, 0);
     EXPECT_EQ(menu.m_RowSize, 3u);
@@ -157,7 +157,7 @@ TEST_F(SimpleMenuTest, ConstructionSizesTheGridFromTheFont) {
 }
 
 TEST_F(SimpleMenuTest, HitsAreStrictInsideTheCells) {
-    SimpleMenu menu(kX, kY, 3);
+    SimpleMenu menu(MENU_X, MENU_Y, 3);
     OpenMenu(menu);
     struct Case {
         int x, y, hit;
@@ -185,7 +185,7 @@ TEST_F(SimpleMenuTest, HitsAreStrictInsideTheCells) {
 }
 
 TEST_F(SimpleMenuTest, NothingIsHitUnlessThePanelIsShown) {
-    SimpleMenu menu(kX, kY, 3);
+    SimpleMenu menu(MENU_X, MENU_Y, 3);
     Input(150, 88, false);
     EXPECT_EQ(menu.GetMenuHit(), -1);  // hidden
     EXPECT_EQ(Click(menu, 150, 88), -1);
@@ -207,7 +207,7 @@ TEST_F(SimpleMenuTest, NothingIsHitUnlessThePanelIsShown) {
 }
 
 TEST_F(SimpleMenuTest, APushChoosesAnItemForOneFrame) {
-    SimpleMenu menu(kX, kY, 3);
+    SimpleMenu menu(MENU_X, MENU_Y, 3);
     OpenMenu(menu);
     EXPECT_EQ(Click(menu, 150, 88), 1);
     EXPECT_EQ(menu.m_SelectText, L"回転");
@@ -287,7 +287,7 @@ TEST_F(SimpleMenuTest, MinimiseAndRestoreLockClicksForFiveFramesWithTheirSounds)
 
 TEST_F(SimpleMenuTest, AMinimisedMenuWithoutItemsChoosesItemZeroWithAnEmptyText) {
     // The minimised rectangle is item 0 even when the grid holds no item at all.
-    SimpleMenu menu(kX, kY, 0);
+    SimpleMenu menu(MENU_X, MENU_Y, 0);
     EXPECT_TRUE(menu.m_arrMenuItem.empty());
     menu.m_MinX = 560;
     menu.m_MinY = 0;
@@ -304,7 +304,7 @@ TEST_F(SimpleMenuTest, AMinimisedMenuWithoutItemsChoosesItemZeroWithAnEmptyText)
 }
 
 TEST_F(SimpleMenuTest, TheMouseIsLogicalWhateverTheWindowsScale) {
-    SimpleMenu menu(kX, kY, 3);
+    SimpleMenu menu(MENU_X, MENU_Y, 3);
     OpenMenu(menu);
     InputManager* raw = g_pInputMan;
     InputManager input;
@@ -337,7 +337,7 @@ TEST_F(SimpleMenuTest, TheMouseIsLogicalWhateverTheWindowsScale) {
 
 TEST_F(SimpleMenuTest, DrawShowsTheItemsWithTheOneUnderTheMouseInWhite) {
     LoadFontAndFrame();
-    SimpleMenu menu(kX, kY, 3);
+    SimpleMenu menu(MENU_X, MENU_Y, 3);
     menu.m_MinX = 300;
     menu.m_MinY = 300;
     menu.m_MinWidth = 80;
@@ -349,7 +349,7 @@ TEST_F(SimpleMenuTest, DrawShowsTheItemsWithTheOneUnderTheMouseInWhite) {
 
     // Hidden: nothing at all.
     auto px = Draw(menu);
-    EXPECT_EQ(px, std::vector<uint32_t>(640 * 480, kClearColor));
+    EXPECT_EQ(px, std::vector<uint32_t>(640 * 480, CLEAR_COLOR));
 
     // Opening: the frame, no text.
     menu.SetMenuItem(0, L"＿最小化");
@@ -358,7 +358,7 @@ TEST_F(SimpleMenuTest, DrawShowsTheItemsWithTheOneUnderTheMouseInWhite) {
     menu.Open();
     Frame(menu, 150, 88, false);
     px = Draw(menu);
-    EXPECT_EQ(Count(px, kX, kY, 102, 86, IsFrame), 102 * 86);
+    EXPECT_EQ(Count(px, MENU_X, MENU_Y, 102, 86, IsFrame), 102 * 86);
     EXPECT_EQ(Count(px, 0, 0, 640, 480, IsInk), 0);
 
     // Shown, the mouse over item 1: its text white, the others in the text colour, all inside
@@ -398,7 +398,7 @@ TEST_F(SimpleMenuTest, DrawShowsTheItemsWithTheOneUnderTheMouseInWhite) {
 }
 
 TEST_F(SimpleMenuTest, ChecksEndInTheFatalReport) {
-    SimpleMenu menu(kX, kY, 3);
+    SimpleMenu menu(MENU_X, MENU_Y, 3);
     EXPECT_FATAL(menu.SetDispStringInfo(0, static_cast<uint32_t>(-1), 1), "mes=col!=-1 && row!=-1");
     EXPECT_FATAL(menu.SetDispStringInfo(0, 2, static_cast<uint32_t>(-1)), "mes=col!=-1 && row!=-1");
     EXPECT_FATAL(menu.SetDispStringInfo(0, 1000, 1), "mes=col<1000 && row<1000");

@@ -189,25 +189,24 @@ TEST(SmallHeadSystemDeathTest, GetWithoutTheInstanceIsReported) {
 TEST_F(ListFixture, DrawsRowsInLevelColoursAndTheCursorOutline) {
     TestSupport::DrawWorld world;
     REQUIRE_GL(world.gl);
-    constexpr uint32_t kBack = 0xFF202020u;
+    constexpr uint32_t BACK = 0xFF202020u;
     List().AddShData(Entries({{1, L"A"}, {2, L"B"}, {0, L"D"}}));
-    auto px = world.Frame([&] { List().Draw(); }, kBack);
+    auto px = world.Frame([&] { List().Draw(); }, BACK);
     const uint32_t levelColour[3] = {0xFFCC3300u, 0xFFCC9900u, 0xFF009900u};  // rows B2, A1, D0
     for (int i = 0; i < 3; ++i) {
         const int y = 60 + 15 * i;
         EXPECT_EQ(DrawWorld::At(px, 505, y + 7), levelColour[i]) << "row " << i;
         EXPECT_EQ(DrawWorld::At(px, 600, y + 7), 0xFFFFFFFFu) << "row " << i;
         // Inactive: the cursor row (0) has no outline, the others one in brown.
-        EXPECT_EQ(DrawWorld::At(px, 560, y - 1), i == 0 ? kBack : 0xFF554433u) << "row " << i;
+        EXPECT_EQ(DrawWorld::At(px, 560, y - 1), i == 0 ? BACK : 0xFF554433u) << "row " << i;
     }
-    EXPECT_EQ(DrawWorld::BoundsOf(px, [&](uint32_t p) { return p != kBack; }),
-              (DrawWorld::Box{500, 60, 120, 106 - 60}));
+    EXPECT_EQ(DrawWorld::BoundsOf(px, [&](uint32_t p) { return p != BACK; }), (DrawWorld::Box{500, 60, 120, 106 - 60}));
     // The names in black, 14 pixels into the row.
     EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p == 0xFF000000u; }).x, 514);
 
     List().SetSelectActive(true);
     List().NextSelectShData();
-    px = world.Frame([&] { List().Draw(); }, kBack);
+    px = world.Frame([&] { List().Draw(); }, BACK);
     // A 2-pixel green outline round row 1: (500, 73), 120 by 18.
     for (auto [x, y] : {std::pair{560, 73}, {560, 74}, {500, 80}, {619, 80}, {560, 90}, {560, 89}})
         EXPECT_EQ(DrawWorld::At(px, x, y), 0xFF66CC00u) << x << "," << y;

@@ -13,7 +13,7 @@ namespace {
 using TestSupport::DrawWorld;
 using Vok::StageEffect;
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t WHITE = 0xFFFFFFFFu;
 
 struct AlphaCase {
     int count;
@@ -25,7 +25,7 @@ void ExpectCurtain(const std::vector<uint32_t>& px, int alpha, const char* what,
     for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {320, 240}, {0, 479}, {639, 479}}) {
         const uint32_t p = DrawWorld::At(px, x, y);
         if (alpha < 8) {
-            EXPECT_EQ(p, kWhite) << what << " t=" << count << " at " << x << "," << y;
+            EXPECT_EQ(p, WHITE) << what << " t=" << count << " at " << x << "," << y;
             continue;
         }
         for (int sh = 0; sh < 24; sh += 8)
@@ -42,7 +42,7 @@ TEST(StageEffectDraw, FadeCurvesReadBackFromTheScreen) {
         EXPECT_EQ(StageEffect::OpenAlpha(c.count), c.alpha) << "open t=" << c.count;
         fx.SetState(Vok::ICON_STATE_OPEN);
         fx.SetFrameCount(c.count);
-        ExpectCurtain(world.Frame([&] { fx.Draw(); }, kWhite), c.alpha, "open", c.count);
+        ExpectCurtain(world.Frame([&] { fx.Draw(); }, WHITE), c.alpha, "open", c.count);
     }
     const AlphaCase closing[] = {{0, 255}, {1, 250}, {45, 81}, {90, 16}, {135, 1}, {179, 1}, {180, 0}, {500, 0}};
     for (const auto& c : closing) {
@@ -50,13 +50,13 @@ TEST(StageEffectDraw, FadeCurvesReadBackFromTheScreen) {
         for (auto state : {Vok::ICON_STATE_CLOSE, Vok::ICON_STATE_CLOSED}) {
             fx.SetState(state);
             fx.SetFrameCount(c.count);
-            ExpectCurtain(world.Frame([&] { fx.Draw(); }, kWhite), c.alpha, "close", c.count);
+            ExpectCurtain(world.Frame([&] { fx.Draw(); }, WHITE), c.alpha, "close", c.count);
         }
     }
     fx.SetState(Vok::ICON_STATE_SHOW);
-    ExpectCurtain(world.Frame([&] { fx.Draw(); }, kWhite), 255, "shown", 0);
+    ExpectCurtain(world.Frame([&] { fx.Draw(); }, WHITE), 255, "shown", 0);
     fx.SetState(Vok::ICON_STATE_HIDE);
-    ExpectCurtain(world.Frame([&] { fx.Draw(); }, kWhite), 0, "hidden", 0);
+    ExpectCurtain(world.Frame([&] { fx.Draw(); }, WHITE), 0, "hidden", 0);
 }
 
 TEST(StageEffect, OpensAndClosesInItsFramesWithItsSounds) {

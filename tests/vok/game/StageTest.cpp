@@ -136,7 +136,7 @@ TEST_F(StageRun, ThePartyFollowsItsLeader) {
 }
 
 // Two choices and a message that waits for the decision; each branch leaves its own text.
-const char* const kChoice =
+const char* const CHOICE =
     "window(\nrow=3\ncolumn=10\n)\n"
     "select(\nclear=1\nadd=\"1,first\"\nadd=\"0,second\"\n)\n"
     "message(\naw=\"which\"\n)\n"
@@ -147,7 +147,7 @@ const char* const kChoice =
 
 TEST_F(StageRun, DownThenZChoosesTheSecondAnswerWithTheCursorSoundThenTheDecisionSound) {
     WriteField("f", StageTest::OpenField(20, 15));
-    WriteScript("choice", World(5, 5, kChoice));
+    WriteScript("choice", World(5, 5, CHOICE));
     Start("choice");
     Vok::SmallHeadSystem& shs = Vok::SmallHeadSystem::Get();
     Vok::MessageWindow* wnd = stage->GetMessageWindow();

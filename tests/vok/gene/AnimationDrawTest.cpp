@@ -14,7 +14,7 @@ using Vok::Animation;
 using Vok::GeneAnimation;
 using Vok::GeneDrawInfo;
 
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t BLACK = 0xFF000000u;
 
 // A texel's colour tells where it came from: red = 8 x column, green = 8 x row.
 uint32_t Texel(int x, int y) {
@@ -33,7 +33,7 @@ GeneAnimation Sprite(int texIdx, int x, int y, int w, int h, int srcW, int srcH)
     return GeneAnimation(d, 0);
 }
 
-bool NotBlack(uint32_t p) { return p != kBlack; }
+bool NotBlack(uint32_t p) { return p != BLACK; }
 
 TEST(AnimationDraw, TheQuadIsCentredOnABoxOfTheSourceSize) {
     DrawWorld world;
@@ -97,7 +97,7 @@ TEST(AnimationDraw, OneBatchPerRunOfElementsWithTheSameTexture) {
     for (int i = 1; i < fill; ++i) sameSlot.m_arrGene.push_back(sameSlot.m_arrGene[0]);
     sameSlot.m_arrGene.push_back(Sprite(5, 100, 100, 4, 4, 4, 4));
     auto px = world.Frame([&] { sameSlot.Draw(); });
-    EXPECT_EQ(DrawWorld::At(px, 101, 101), kBlack) << "slots 5, 5: one batch";
+    EXPECT_EQ(DrawWorld::At(px, 101, 101), BLACK) << "slots 5, 5: one batch";
 
     Animation changing(sameSlot);
     changing.m_arrGene.back() = Sprite(6, 200, 100, 4, 4, 4, 4);
@@ -137,7 +137,7 @@ TEST(AnimationDraw, AnElementIsDrawnUntilTheUpdateAfterItsLife) {
     for (int update = 1; update <= 3; ++update) {
         anim.Update();
         auto px = world.Frame([&] { anim.Draw(); });
-        EXPECT_EQ(DrawWorld::At(px, 1, 1) != kBlack, update <= 2) << "update " << update;
+        EXPECT_EQ(DrawWorld::At(px, 1, 1) != BLACK, update <= 2) << "update " << update;
     }
 }
 

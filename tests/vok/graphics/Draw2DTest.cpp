@@ -220,7 +220,7 @@ protected:
     void SetUp() override {
         if (!m_Gl.Ok()) GTEST_SKIP();
         Draw2D::Init(&m_Gl.Device());
-        m_Gl.Device().Clear(kBack);
+        m_Gl.Device().Clear(BACK);
         m_Gl.Device().BeginScene();
     }
     void TearDown() override {
@@ -260,7 +260,7 @@ protected:
         EXPECT_EQ(b.count, count);
     }
 
-    static constexpr uint32_t kBack = 0xFF000000;
+    static constexpr uint32_t BACK = 0xFF000000;
     TestSupport::GlContext m_Gl;
 };
 
@@ -294,10 +294,10 @@ TEST_F(Draw2DPixels, TexelsLandOnPixelsMirroredAndTurned) {
         EXPECT_EQ(at(305, 98 + i), CheckerAt(i, 0)) << i;
         EXPECT_EQ(at(302, 98 + i), CheckerAt(i, 3)) << i;
     }
-    EXPECT_EQ(at(301, 100), kBack);
-    EXPECT_EQ(at(306, 100), kBack);
+    EXPECT_EQ(at(301, 100), BACK);
+    EXPECT_EQ(at(306, 100), BACK);
     for (int y = 92; y < 116; ++y)
-        for (int x = 384; x < 416; ++x) ASSERT_EQ(at(x, y), kBack);
+        for (int x = 384; x < 416; ++x) ASSERT_EQ(at(x, y), BACK);
 }
 
 TEST_F(Draw2DPixels, CameraOffsetsAndClipsToItsView) {
@@ -332,7 +332,7 @@ TEST_F(Draw2DPixels, TheBatchLimitDropsTheQuadsBeyondIt) {
     Draw2D::End();
     EXPECT_EQ(m_Gl.Pixel(0, 200), CheckerAt(0, 0));
     EXPECT_EQ(m_Gl.Pixel(299, 237), CheckerAt(0, 0));  // quad 22499
-    EXPECT_EQ(m_Gl.Pixel(620, 10), kBack);
+    EXPECT_EQ(m_Gl.Pixel(620, 10), BACK);
 }
 
 TEST_F(Draw2DPixels, AlphaBelowEightIsNotDrawnAndOtherAlphaBlends) {
@@ -342,7 +342,7 @@ TEST_F(Draw2DPixels, AlphaBelowEightIsNotDrawnAndOtherAlphaBlends) {
     Draw2D::Begin(&tex, 1);
     Draw2D::BltRect(10, 10, 2, 1, 0, 0, 2, 1);
     Draw2D::End();
-    EXPECT_EQ(m_Gl.Pixel(10, 10), kBack);
+    EXPECT_EQ(m_Gl.Pixel(10, 10), BACK);
     const uint32_t blended = m_Gl.Pixel(11, 10);
     EXPECT_NEAR(static_cast<int>(blended >> 16 & 255), 128, 2);
 }
@@ -354,9 +354,9 @@ TEST_F(Draw2DPixels, SourceBeyondTheTextureShowsTheTransparentBorder) {
     Draw2D::BltRect(100, 200, 8, 8, -4, 0, 8, 8);   // the left half before it
     Draw2D::End();
     for (int x = 0; x < 16; ++x) {
-        EXPECT_EQ(m_Gl.Pixel(100 + x, 103), x < 8 ? CheckerAt(x, 3) : kBack) << x;
+        EXPECT_EQ(m_Gl.Pixel(100 + x, 103), x < 8 ? CheckerAt(x, 3) : BACK) << x;
         if (x < 8) {
-            EXPECT_EQ(m_Gl.Pixel(100 + x, 203), x < 4 ? kBack : CheckerAt(x - 4, 3)) << x;
+            EXPECT_EQ(m_Gl.Pixel(100 + x, 203), x < 4 ? BACK : CheckerAt(x - 4, 3)) << x;
         }
     }
 }

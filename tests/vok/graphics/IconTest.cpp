@@ -9,7 +9,7 @@ namespace {
 using TestSupport::DrawWorld;
 using Vok::Icon;
 
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t BLACK = 0xFF000000u;
 
 // The window image: a 32x32 frame part at (32, 32) whose texels tell where they came from (red =
 // 8 x column, green = 8 x row inside the part); grey elsewhere, which must never show.
@@ -65,7 +65,7 @@ TEST(IconDraw, NineSlicesOfA200By100Panel) {
     MakeWindowImage(world);
     Icon icon = Panel(100, 50, 200, 100);
     const auto px = world.Frame([&] { icon.Draw(); });
-    EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != kBlack; }), (DrawWorld::Box{100, 50, 200, 100}));
+    EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != BLACK; }), (DrawWorld::Box{100, 50, 200, 100}));
     using P = std::pair<int, int>;
     ExpectRegion(px, 100, 50, 16, 16, "top-left", [](int dx, int dy) { return P{dx, dy}; });
     ExpectRegion(px, 284, 50, 16, 16, "top-right", [](int dx, int dy) { return P{16 + dx, dy}; });
@@ -89,7 +89,7 @@ TEST(IconDraw, APanelSmallerThanThePartIsFourCornersOnly) {
     MakeWindowImage(world);
     Icon icon = Panel(10, 10, 20, 10);
     const auto px = world.Frame([&] { icon.Draw(); });
-    EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != kBlack; }), (DrawWorld::Box{10, 10, 20, 10}));
+    EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != BLACK; }), (DrawWorld::Box{10, 10, 20, 10}));
     using P = std::pair<int, int>;
     ExpectRegion(px, 10, 10, 10, 5, "top-left", [](int dx, int dy) { return P{dx, dy}; });
     ExpectRegion(px, 20, 10, 10, 5, "top-right", [](int dx, int dy) { return P{22 + dx, dy}; });
@@ -126,7 +126,7 @@ TEST(IconDraw, ATitleSplitsTheTopEdge) {
     ExpectRegion(px, 212, 50, 72, 16, "right piece", [](int, int dy) { return P{-1, dy}; });
     ExpectRegion(px, 116, 66, 168, 68, "centre", [](int, int) { return P{-1, -1}; });
     // Nothing above the frame while the text is invisible.
-    EXPECT_EQ(DrawWorld::At(px, 190, 48), kBlack);
+    EXPECT_EQ(DrawWorld::At(px, 190, 48), BLACK);
 
     // With a panel's title the text is drawn at (x + 88, y - 2) in the frame colour.
     Icon icon = Panel(100, 50, 200, 100);
@@ -134,14 +134,14 @@ TEST(IconDraw, ATitleSplitsTheTopEdge) {
     px = world.Frame([&] { icon.Draw(); });
     int textLeft = -1;
     for (int x = 100; x < 300 && textLeft < 0; ++x)
-        if (DrawWorld::At(px, x, 48) != kBlack) textLeft = x;
+        if (DrawWorld::At(px, x, 48) != BLACK) textLeft = x;
     EXPECT_EQ(textLeft, 188);
 
     // A title wider than the panel suppresses the whole frame.
     Icon narrow = Panel(100, 50, 20, 100);
     narrow.SetTitle(L"AB");
     px = world.Frame([&] { narrow.Draw(); });
-    EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != kBlack; }), DrawWorld::Box{});
+    EXPECT_EQ(DrawWorld::BoundsOf(px, [](uint32_t p) { return p != BLACK; }), DrawWorld::Box{});
 }
 
 TEST(IconDraw, ShowsAndHidesAtItsFrameCounts) {
@@ -152,7 +152,7 @@ TEST(IconDraw, ShowsAndHidesAtItsFrameCounts) {
     icon.SetState(Vok::ICON_STATE_HIDE);
     auto drawn = [&] {
         const auto px = world.Frame([&] { icon.Draw(); });
-        const bool any = DrawWorld::BoundsOf(px, [](uint32_t p) { return p != kBlack; }).w > 0;
+        const bool any = DrawWorld::BoundsOf(px, [](uint32_t p) { return p != BLACK; }).w > 0;
         EXPECT_EQ(Vok::Draw2D::m_pImpl->clipX, 0);
         EXPECT_EQ(Vok::Draw2D::m_pImpl->clipY, 0);
         EXPECT_EQ(Vok::Draw2D::m_pImpl->clipW, 640);

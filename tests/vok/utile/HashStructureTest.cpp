@@ -173,7 +173,7 @@ struct Group {
     bool operator==(const Group&) const = default;
 };
 
-const char* const kFieldFile =
+const char* const FIELD_FILE =
     "local savedata={\n"
     "\tname=sample,\n"
     "\tversion=1.0,\n"
@@ -214,7 +214,7 @@ const char* const kFieldFile =
 
 TEST(HashStructureText, TheExampleFieldFileReadsAndWritesBackByteForByte) {
     TestSupport::ScopedWorkDir dir;
-    TestSupport::WriteFile("field.txt", Crlf(kFieldFile));
+    TestSupport::WriteFile("field.txt", Crlf(FIELD_FILE));
     HashStructure root = ReadTree(L"field.txt");
 
     EXPECT_EQ(root.m_Name, L"savedata");
@@ -237,7 +237,7 @@ TEST(HashStructureText, TheExampleFieldFileReadsAndWritesBackByteForByte) {
 
     // The editor names its root "local savedata" when it saves.
     root.m_Name = L"local savedata";
-    EXPECT_EQ(WriteTree(root), Crlf(kFieldFile));
+    EXPECT_EQ(WriteTree(root), Crlf(FIELD_FILE));
 }
 
 TEST(HashStructureText, WriterUsesArrayOrderOnlyForTheKeysZeroToNMinusOne) {
