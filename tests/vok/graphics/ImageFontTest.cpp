@@ -49,6 +49,30 @@ protected:
     TestSupport::GlContext m_Gl;
 };
 
+// Each glyph of text drawn white at (x, y) in font type 0 with spacing 0 shows its page cell:
+// the cell's alpha blended over black.
+void ExpectTextShowsItsPageCells(const std::vector<uint32_t>& screen, const std::wstring& text, int x0, int y0) {
+    int pen = x0;
+    for (wchar_t ch : text) {
+        int page = 0;
+        const Vok::FontGlyph& g = Vok::GetFontGlyph(0, ch, &page);
+        Platform::DecodedImage img;
+        ASSERT_TRUE(Platform::ReadImageFile(Platform::WideToUtf8(DataSetFile(Vok::FontPageFileName(0, page))), img));
+        int lit = 0;
+        for (int y = 0; y < g.h; ++y)
+            for (int x = 0; x < g.w; ++x) {
+                const uint32_t a = img.pixels[static_cast<size_t>(g.y + y) * img.width + g.x + x] >> 24;
+                const uint32_t got = screen[static_cast<size_t>(y0 + y) * 640 + pen + x];
+                const int want = a >= 8 ? static_cast<int>(a) : 0;  // white blended over black
+                ASSERT_NEAR(static_cast<int>(got & 255), want, 1)
+                    << "U+" << std::hex << static_cast<int>(ch) << " at " << std::dec << x << "," << y;
+                if (a >= 8) ++lit;
+            }
+        EXPECT_GT(lit, 4) << "U+" << std::hex << static_cast<int>(ch);
+        pen += g.w;
+    }
+}
+
 }  // namespace
 
 TEST_F(ImageFontTest, StringWidthAndHeightCountSpacingAndZeroWidthSpace) {
@@ -103,10 +127,18 @@ TEST_F(ImageFontTest, PageChangesRebindByTextureSlot) {
     TextureManager& tm = TextureManager::Get();
     ImageFont::Begin();
     ImageFont::SetType(0);
+    ImageFont::SetSpacing(0);
+    ImageFont::SetColor(0xFFFFFFFF);
     ImageFont::Draw(0, 0, 1.0f, 0.0f, L"亜人亜");  // pages 1, 2, 1
     EXPECT_EQ(Queue().pTexture, tm.GetTexture(902));
     EXPECT_EQ(Queue().texCount, 2u);  // the last batch holds only the last glyph
     EXPECT_EQ(ImageFont::GetNowTexIdx(), 902);
+    // The batches of page 1 and page 2 went out in turn, each with its page bound: every glyph
+    // shows its own page's cell.
+    ImageFont::End();
+    ExpectTextShowsItsPageCells(m_Gl.ReadPixels(), L"亜人亜", 0, 0);
+    ImageFont::Begin();
+    ImageFont::SetType(0);
     // Page 1 of type 1 is another texture: a type change within one bracket rebinds.
     ImageFont::SetType(1);
     ImageFont::Draw(0, 40, 1.0f, 0.0f, L"あ");
@@ -125,26 +157,7 @@ TEST_F(ImageFontTest, DrawnTextMatchesThePageCells) {
     ImageFont::SetColor(0xFFFFFFFF);
     ImageFont::Draw(100, 200, 1.0f, 0.0f, text.c_str());
     ImageFont::End();
-    const auto screen = m_Gl.ReadPixels();
-    int pen = 100;
-    for (wchar_t ch : text) {
-        int page = 0;
-        const Vok::FontGlyph& g = Vok::GetFontGlyph(0, ch, &page);
-        Platform::DecodedImage img;
-        ASSERT_TRUE(Platform::ReadImageFile(Platform::WideToUtf8(DataSetFile(Vok::FontPageFileName(0, page))), img));
-        int lit = 0;
-        for (int y = 0; y < g.h; ++y)
-            for (int x = 0; x < g.w; ++x) {
-                const uint32_t a = img.pixels[static_cast<size_t>(g.y + y) * img.width + g.x + x] >> 24;
-                const uint32_t got = screen[static_cast<size_t>(200 + y) * 640 + pen + x];
-                const int want = a >= 8 ? static_cast<int>(a) : 0;  // white blended over black
-                ASSERT_NEAR(static_cast<int>(got & 255), want, 1)
-                    << "U+" << std::hex << static_cast<int>(ch) << " at " << std::dec << x << "," << y;
-                if (a >= 8) ++lit;
-            }
-        EXPECT_GT(lit, 4) << "U+" << std::hex << static_cast<int>(ch);
-        pen += g.w;
-    }
+    ExpectTextShowsItsPageCells(m_Gl.ReadPixels(), text, 100, 200);
 }
 
 TEST_F(ImageFontTest, EmptyPageSlotsDrawFilledBoxesInTheFontColour) {
