@@ -4,23 +4,14 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HOROMEKI_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HOROMEKI_COUNTS_ALLOCATIONS 0
-#endif
-#endif
-#ifndef HOROMEKI_COUNTS_ALLOCATIONS
-#define HOROMEKI_COUNTS_ALLOCATIONS 1
-#endif
+#include "support/TestSupport.h"
 
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 }  // namespace
 
-#if HOROMEKI_COUNTS_ALLOCATIONS
+#if !HOROMEKI_UNDER_ADDRESS_SANITIZER
 // The test program's operator new: malloc, counted while a test asks.
 void* operator new(std::size_t size) {
     if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -39,6 +30,6 @@ AllocationCount::AllocationCount() {
 }
 AllocationCount::~AllocationCount() { g_counting = false; }
 long AllocationCount::Count() const { return g_allocations.load(); }
-bool AllocationCount::Available() { return HOROMEKI_COUNTS_ALLOCATIONS != 0; }
+bool AllocationCount::Available() { return !UNDER_ADDRESS_SANITIZER; }
 
 }  // namespace TestSupport

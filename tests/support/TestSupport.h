@@ -10,7 +10,22 @@
 
 #include "vok/system/AssertReport.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HOROMEKI_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOROMEKI_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef HOROMEKI_UNDER_ADDRESS_SANITIZER
+#define HOROMEKI_UNDER_ADDRESS_SANITIZER 0
+#endif
+
 namespace TestSupport {
+
+// Whether the program is built with the address sanitizer (which reserves terabytes of address
+// space and brings its own allocator).
+constexpr bool UNDER_ADDRESS_SANITIZER = HOROMEKI_UNDER_ADDRESS_SANITIZER != 0;
 
 // A fresh, empty directory that is the working directory while the object lives.
 class ScopedWorkDir {

@@ -301,6 +301,8 @@ TEST_F(OfflineAudio, OggVorbisDecodesToTheWaveImageAndPlays) {
 // A stream whose last page claims an enormous length: the claim sizes no buffer beyond a bound,
 // the stream decodes to what it holds, and where memory runs out the load fails without a crash.
 TEST(OggVorbisDeathTest, ALengthClaimBeyondTheStreamNeitherCrashesNorTakesItsMemory) {
+    if (TestSupport::UNDER_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
     TestSupport::ScopedWorkDir dir;
     const std::string ogg = SoundMaker::EncodeOgg(Tone(1, 22050, 6.0, 440), 1, 22050, 0.4f);
     TestSupport::WriteFile("t.ogg", ogg);
