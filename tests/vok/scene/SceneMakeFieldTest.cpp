@@ -735,3 +735,25 @@ TEST(SceneMakeField, ATextEntryMadeByAHostTogglesWithCtrlRightClickAndShowsItsSt
     EXPECT_TRUE(Vok::Controller::Get()->GetEnable());
     EXPECT_FALSE(Platform::IsTextInputOn());
 }
+
+// A field of rectangle stamps saved with an empty image list (and one stamp naming an image the
+// list lacks) starts without the fatal report, with no stamp images at all.
+TEST(SceneMakeField, AFieldOfRectanglesWithoutImagesStarts) {
+    EditorWorld w({"stamp", "data"}, [](const fs::path& d) {
+        fs::remove_all(d / "stamp");
+        TestSupport::WriteFile(d / "data/field/edit.txt",
+                               "local savedata={\n\tStampGroupData_00000={\n\t\ttype=0,\n"
+                               "\t\tDispData_00000={\n\t\t\timageIndex=0,\n\t\t\tdst={\n\t\t\t\tx=50,\n"
+                               "\t\t\t\ty=50,\n\t\t\t},\n\t\t},\n\t\tDispData_00001={\n\t\t\timageIndex=3,\n"
+                               "\t\t\tdst={\n\t\t\t\tx=60,\n\t\t\t\ty=60,\n\t\t\t},\n\t\t},\n\t},\n"
+                               "\tsize={\n\t\tx=20,\n\t\ty=15,\n\t},\n}\n");
+    });
+    REQUIRE_GL(w.gl);
+    ASSERT_EQ(w.StampCount(), 2u);
+    EXPECT_EQ(w.Field().dispList[0].stamps[0].imageIndex, 0u);
+    EXPECT_EQ(w.Field().dispList[0].stamps[1].imageIndex, 0u);
+    EXPECT_TRUE(w.Field().imageList.empty());
+    w.scene->Command_ReloadImage();
+    w.Draw();
+    EXPECT_EQ(w.StampCount(), 2u);
+}
