@@ -170,13 +170,13 @@ void Stage::ProcPart_FreeInput() {
         ButtonId button;
         int32_t direction;
         int dx, dy;
-    } kSteps[] = {
+    } STEPS[] = {
         {BUTTON_RIGHT, CHARACTER_DIRECTION_EAST, 1, 0},
         {BUTTON_LEFT, CHARACTER_DIRECTION_WEST, -1, 0},
         {BUTTON_DOWN, CHARACTER_DIRECTION_SOUTH, 0, 1},
         {BUTTON_UP, CHARACTER_DIRECTION_NORTH, 0, -1},
     };
-    for (const auto& step : kSteps) {
+    for (const auto& step : STEPS) {
         if (!pController->IsPushOrRepeat(step.button, 0)) continue;
         const Point center = pLeader->GetCenter();
         const int tileX = center.x / Character::CELL_SIZE + step.dx;
