@@ -138,9 +138,7 @@ void Draw2D::SetBlend(int blend) {
 
 void Draw2D::SetDefaultRenderState() {
     if (!m_pImpl) return;
-    using namespace Platform;
-    Device* d = m_pImpl->pDevice;
-    Set2DState(*d);
+    Platform::Set2DState(*m_pImpl->pDevice);
 }
 
 void Draw2D::BltRectFlipRotScale(int x, int y, int w, int h, int sx, int sy, int sw, int sh, int pivotX, int pivotY,
