@@ -1,5 +1,7 @@
 // Writing and reading a field file through the text-tree format: a field of 100,000 hit cells and
-// 10,000 stamps, and the same at a tenth and a third of that size, to show how time grows.
+// 10,000 stamps, and the same at a tenth and a third of that size, to show how time grows. The
+// tree's building and the loading of the field from the tree read are timed apart from the
+// writing and the reading of the text.
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -79,47 +81,74 @@ Field MakeField(int cells, int stamps) {
 }
 
 struct Result {
-    double writeMs, readMs, megabytes;
+    double buildMs, writeMs, readMs, loadMs, megabytes;
 };
 
+HashStructure BuildTree(const Field& field, int cells) {
+    HashStructure root(L"local savedata");
+    root.m_Values[L"name"] = L"bench";
+    root.m_Values[L"version"] = L"1.0";
+    HashStructure size(L"size");
+    size.m_Values[L"x"] = IntToWString(cells / 100);
+    size.m_Values[L"y"] = L"100";
+    root.m_Children.insert_or_assign(L"size", size);
+    HashStructure::SaveValueStlContainer(L"HitData", root, field.hits);
+    HashStructure::SaveValueStlContainer(L"LoadImageData", root, field.images);
+    HashStructure::SaveUserDataStlContainer(L"StampGroupData", root, field.groups);
+    return root;
+}
+
+// One sample: the tree built from the field (its own figure), written (the writer's root
+// taken over without a copy), read back (text and parse) and loaded into a field again.
 Result Measure(int cells, int stamps) {
     Field field = MakeField(cells, stamps);
+    Result r{};
     auto t0 = Bench::Clock::now();
+    HashStructure root = BuildTree(field, cells);
+    auto t1 = Bench::Clock::now();
     {
-        HashStructure root(L"local savedata");
-        root.m_Values[L"name"] = L"bench";
-        root.m_Values[L"version"] = L"1.0";
-        HashStructure size(L"size");
-        size.m_Values[L"x"] = IntToWString(cells / 100);
-        size.m_Values[L"y"] = L"100";
-        root.m_Children.insert_or_assign(L"size", size);
-        HashStructure::SaveValueStlContainer(L"HitData", root, field.hits);
-        HashStructure::SaveValueStlContainer(L"LoadImageData", root, field.images);
-        HashStructure::SaveUserDataStlContainer(L"StampGroupData", root, field.groups);
-        Vok::FileOutput out;
         HashStructureText writer;
-        writer.m_Root = root;
+        writer.m_Root = std::move(root);
+        t1 = Bench::Clock::now();
+        Vok::FileOutput out;
         writer.Write(writer.m_Root, 0);
     }
-    auto t1 = Bench::Clock::now();
+    auto t2 = Bench::Clock::now();
     Field back;
+    HashStructureText reader;
     {
         Vok::FileInput in(L"save\\latest.txt", Vok::FILE_MODE_TEXT);
-        std::wstring text;
-        in.ReadAll(text);
-        HashStructureText reader;
-        reader.m_Text = text;
+        in.ReadAll(reader.m_Text);
         reader.Parse(reader.m_Root, 0);
-        HashStructure::LoadValueStlContainer(L"HitData", reader.m_Root, back.hits);
-        HashStructure::LoadValueStlContainer(L"LoadImageData", reader.m_Root, back.images);
-        HashStructure::LoadUserDataStlContainer(L"StampGroupData", reader.m_Root, back.groups);
     }
-    auto t2 = Bench::Clock::now();
+    auto t3 = Bench::Clock::now();
+    HashStructure::LoadValueStlContainer(L"HitData", reader.m_Root, back.hits);
+    HashStructure::LoadValueStlContainer(L"LoadImageData", reader.m_Root, back.images);
+    HashStructure::LoadUserDataStlContainer(L"StampGroupData", reader.m_Root, back.groups);
+    auto t4 = Bench::Clock::now();
     size_t loaded = 0;
     for (const Group& g : back.groups) loaded += g.stamps.size();
     if (back.hits != field.hits || loaded != static_cast<size_t>(stamps)) std::printf("  (read back differs!)\n");
-    double mb = static_cast<double>(std::filesystem::file_size("save/latest.txt")) / 1e6;
-    return {Bench::Ms(t1 - t0), Bench::Ms(t2 - t1), mb};
+    r.megabytes = static_cast<double>(std::filesystem::file_size("save/latest.txt")) / 1e6;
+    r.buildMs = Bench::Ms(t1 - t0);
+    r.writeMs = Bench::Ms(t2 - t1);
+    r.readMs = Bench::Ms(t3 - t2);
+    r.loadMs = Bench::Ms(t4 - t3);
+    return r;
+}
+
+// The median of each figure over several samples.
+Result Median(int cells, int stamps, int samples) {
+    std::vector<double> b, w, r, l;
+    Result last{};
+    for (int i = 0; i < samples; ++i) {
+        last = Measure(cells, stamps);
+        b.push_back(last.buildMs);
+        w.push_back(last.writeMs);
+        r.push_back(last.readMs);
+        l.push_back(last.loadMs);
+    }
+    return {Bench::Median(b), Bench::Median(w), Bench::Median(r), Bench::Median(l), last.megabytes};
 }
 
 }  // namespace
@@ -131,16 +160,18 @@ int main() {
 
     const int sizes[][2] = {{10000, 1000}, {30000, 3000}, {100000, 10000}};
     Result results[3];
-    std::printf("%10s %8s %8s %10s %10s %10s %10s\n", "hit cells", "stamps", "MB", "write ms", "write MB/s", "read ms",
-                "read MB/s");
+    std::printf("%10s %8s %8s %9s %9s %10s %9s %10s %9s\n", "hit cells", "stamps", "MB", "build ms", "write ms",
+                "write MB/s", "read ms", "read MB/s", "load ms");
     for (int i = 0; i < 3; ++i) {
         Measure(sizes[i][0], sizes[i][1]);  // warm-up
-        results[i] = Measure(sizes[i][0], sizes[i][1]);
+        results[i] = Median(sizes[i][0], sizes[i][1], 5);
         const Result& r = results[i];
-        std::printf("%10d %8d %8.2f %10.1f %10.1f %10.1f %10.1f\n", sizes[i][0], sizes[i][1], r.megabytes, r.writeMs,
-                    r.megabytes / (r.writeMs / 1000.0), r.readMs, r.megabytes / (r.readMs / 1000.0));
+        std::printf("%10d %8d %8.2f %9.1f %9.1f %10.1f %9.1f %10.1f %9.1f\n", sizes[i][0], sizes[i][1], r.megabytes,
+                    r.buildMs, r.writeMs, r.megabytes / (r.writeMs / 1000.0), r.readMs,
+                    r.megabytes / (r.readMs / 1000.0), r.loadMs);
     }
-    std::printf("growth from 10x smaller to full size (10 is linear): write %.1fx, read %.1fx\n",
+    std::printf("goal: write and read >= 100 MB/s each (medians of 5)\n");
+    std::printf("growth from 10x smaller to full size (goal: within 11x): write %.1fx, read %.1fx\n",
                 results[2].writeMs / results[0].writeMs, results[2].readMs / results[0].readMs);
 
     std::filesystem::current_path("/");  // the folder goes with `dir`

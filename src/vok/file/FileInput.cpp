@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/Path.h"
 #include "vok/system/AssertReport.h"
 #include "vok/utile/StringUtil.h"
@@ -105,7 +106,8 @@ void FileInput::Impl::ReadAll(std::wstring& text) const {
     const char* begin = m_data.data();
     const void* zero = m_fileSize ? std::memchr(begin, '\0', m_fileSize) : nullptr;
     size_t n = zero ? static_cast<const char*>(zero) - begin : m_fileSize;
-    text = NarrowToWide(std::string(begin, n));
+    // NarrowToWide of the bytes, which hold no zero byte here.
+    text = Platform::Cp932ToWide(std::string(begin, n));
 }
 
 FileInput::FileInput(const wchar_t* fileName, FileMode mode) : m_pImpl(std::make_unique<Impl>()) {

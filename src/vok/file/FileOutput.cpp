@@ -1,6 +1,7 @@
 #include "vok/file/FileOutput.h"
 
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -59,7 +60,10 @@ bool FileOutput::Impl::WriteString(const std::wstring& text) {
     // Text files are in CP932: what it cannot hold is written as '?', and log.txt says where, so
     // that a changed value (a stamp's path, say) is never lost without a word.
     bool lossy = false;
-    const std::string narrow = Platform::WideToCp932(std::wstring(text.c_str()), &lossy);
+    // The text ends at its first zero character.
+    const size_t length = std::wcslen(text.c_str());
+    const std::string narrow = length == text.size() ? Platform::WideToCp932(text, &lossy)
+                                                     : Platform::WideToCp932(text.substr(0, length), &lossy);
     if (lossy) {
         std::string line = narrow;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();

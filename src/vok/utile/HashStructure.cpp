@@ -100,16 +100,25 @@ bool ReadsBackBare(const std::wstring& value) {
     return true;
 }
 
-// How a value is written. One that would not read back bare is put in quotes, inside which the
-// reader keeps every character. Quotes around the whole value (the list savers' form) are taken as
-// those quotes, since the reader drops them either way. The characters without a written form are
-// left out, so that such a value reads back without them and the rest of the file stays whole.
-std::wstring ValueText(const std::wstring& value) {
-    if (ReadsBackBare(value)) return value;
-    std::wstring inner = value;
-    if (inner.size() >= 2 && inner.front() == L'"' && inner.back() == L'"') inner = inner.substr(1, inner.size() - 2);
-    std::erase_if(inner, HasNoWrittenForm);
-    return L"\"" + inner + L"\"";
+// How a value is written (appended to `out`). One that would not read back bare is put in quotes,
+// inside which the reader keeps every character. Quotes around the whole value (the list savers'
+// form) are taken as those quotes, since the reader drops them either way. The characters without
+// a written form are left out, so that such a value reads back without them and the rest of the
+// file stays whole.
+void AppendValueText(const std::wstring& value, std::wstring& out) {
+    if (ReadsBackBare(value)) {
+        out += value;
+        return;
+    }
+    size_t from = 0, to = value.size();
+    if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') {
+        from = 1;
+        to = value.size() - 1;
+    }
+    out += L'"';
+    for (size_t i = from; i < to; ++i)
+        if (!HasNoWrittenForm(value[i])) out += value[i];
+    out += L'"';
 }
 
 // Whether the values are exactly the keys "0" to n - 1.
@@ -128,9 +137,15 @@ void HashStructureText::Parse(Vok::HashStructure& node, int depth) {
     bool quote = false;
     bool keyMode = true;
 
+    // A value goes under its key, or under the number of values so far; a new key that sorts
+    // after every key so far (the usual order of a written file) goes in at the end directly.
     auto store = [&]() {
-        if (key.empty()) node.m_Values[IntToWString(static_cast<int>(node.m_Values.size()))] = token;
-        else node.m_Values[key] = token;
+        Vok::HashStructure::ValueMap& values = node.m_Values;
+        std::wstring numbered;
+        if (key.empty()) numbered = IntToWString(static_cast<int>(values.size()));
+        const std::wstring& k = key.empty() ? numbered : key;
+        if (values.empty() || Vok::Utf16Less()(values.rbegin()->first, k)) values.emplace_hint(values.end(), k, token);
+        else values[k] = token;
     };
 
     while (m_ReadPos < m_Text.size()) {
@@ -207,16 +222,33 @@ void HashStructureText::SkipBlock() {
 
 void HashStructureText::Write(const Vok::HashStructure& node, int depth) {
     Vok::FileOutput* out = Vok::FileOutput::GetGlobalFh();
-    const std::wstring tabs(depth > 0 ? static_cast<size_t>(depth) : 0u, L'\t');
-
-    out->WriteString(tabs + node.m_Name + L"={\n");
-    const std::vector<const std::wstring*> byIndex = Vok::HashStructure::ValuesByIndex(node.m_Values);
+    const size_t tabs = depth > 0 ? static_cast<size_t>(depth) : 0u;
+    // One line buffer for the node's lines (the children have their own).
+    std::wstring line(tabs, L'\t');
+    line += node.m_Name;
+    line += L"={\n";
+    out->WriteString(line);
+    // Only values that include the key "0" can be a value list.
+    const bool maybeList = node.m_Values.find(L"0") != node.m_Values.end();
+    const std::vector<const std::wstring*> byIndex =
+        maybeList ? Vok::HashStructure::ValuesByIndex(node.m_Values) : std::vector<const std::wstring*>();
+    auto valueLine = [&](const std::wstring* key, const std::wstring& value) {
+        line.assign(tabs + 1, L'\t');
+        if (key) {
+            line += *key;
+            line += L'=';
+        }
+        AppendValueText(value, line);
+        line += L",\n";
+        out->WriteString(line);
+    };
     if (IsArrayForm(byIndex)) {
-        for (const std::wstring* value : byIndex) out->WriteString(tabs + L"\t" + ValueText(*value) + L",\n");
+        for (const std::wstring* value : byIndex) valueLine(nullptr, *value);
     } else {
-        for (const auto& [key, value] : node.m_Values)
-            out->WriteString(tabs + L"\t" + key + L"=" + ValueText(value) + L",\n");
+        for (const auto& [key, value] : node.m_Values) valueLine(&key, value);
     }
     for (const auto& entry : node.m_Children) Write(entry.second, depth + 1);
-    out->WriteString(tabs + (depth == 0 ? L"}\n" : L"},\n"));
+    line.assign(tabs, L'\t');
+    line += depth == 0 ? L"}\n" : L"},\n";
+    out->WriteString(line);
 }
