@@ -16,7 +16,8 @@ class Camera2D;
 
 class Draw2D {
 public:
-    // The one state record. Public so that tests can look at what is queued without a GPU.
+    // The one state record. Public: the field editor sets its depth and reads how full the
+    // batches are, and tests look at what is queued without a GPU.
     struct Impl {
         Platform::Device* pDevice = nullptr;
         Platform::Texture* pTexture = nullptr;
