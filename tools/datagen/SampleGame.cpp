@@ -88,23 +88,13 @@ const FieldPlan FOREST = {
     },
 };
 
-// The camp of the last event: 15 x 10 tiles, smaller than the view (the camera stays at the
-// top-left corner), a tent and a fire in the middle.
+// The camp of the last event, where the script ends and the player walks: 20 x 15 tiles, the
+// view's size, all ground. The game scene draws no field, so a wall inside the view would stop
+// the party at nothing the player sees; the field's edges, at the screen's edges, stop it.
 const FieldPlan CAMP = {
     "data\\field\\camp.txt",
     "camp",
-    {
-        "###############",
-        "#.............#",
-        "#..###........#",
-        "#..###........#",
-        "#.........#...#",
-        "#.............#",
-        "#.............#",
-        "#.....#.......#",
-        "#.............#",
-        "###############",
-    },
+    std::vector<std::string>(15, std::string(20, '.')),
 };
 
 // ---- portraits ----------------------------------------------------------------------------------

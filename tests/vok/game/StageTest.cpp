@@ -330,6 +330,9 @@ TEST_F(StageRun, TheSampleGamePlaysThroughItsThreeEvents) {
     ASSERT_TRUE(RunUntil([&] { return shs.IsSelectActive() && shs.GetShData().size() == 2; }, 3000));
     EXPECT_EQ(stage->GetParty()->GetMemberNum(), 2);
     EXPECT_EQ(wnd->GetActorInfo().index, 2);
+    // The window and the speaker's portrait box at its left stand inside the screen.
+    EXPECT_GE(wnd->GetIcon()->GetX() - wnd->GetActorInfo().mesWindowPartsCoord[2], 0);
+    EXPECT_LE(wnd->GetIcon()->GetX() + wnd->GetIcon()->GetW(), 640);
     Frame({BUTTON_DOWN});
     EXPECT_EQ(shs.GetSelectName(), L"川へ");
     Frame();
@@ -361,6 +364,13 @@ TEST_F(StageRun, TheSampleGamePlaysThroughItsThreeEvents) {
     }
     ASSERT_TRUE(RunUntil([&] { return stage->GetState() == Vok::Stage::STAGE_STATE_FREE; }, 100));
     EXPECT_EQ(stage->GetCaption(1)->GetText(), L"おしまい　やじるしキーで　あるけます");
+    // The game draws no field: where the player walks, the field fills the view and every tile
+    // in it is ground, so only the screen's edges stop the party.
+    const Vok::Field* camp = stage->GetField();
+    EXPECT_EQ(camp->m_FieldData.width * 32, 640);
+    EXPECT_EQ(camp->m_FieldData.height * 32, 480);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 20; ++x) EXPECT_NE(camp->GetHitData(x, y), 0) << x << "," << y;
     Frame({BUTTON_DOWN});
     Frames(20);
     EXPECT_EQ(LeaderTile(), std::make_pair(7, 7));
