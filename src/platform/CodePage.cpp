@@ -50,6 +50,21 @@ public:
         return substituted;
     }
 
+    // Converts all inLen bytes into out (room bytes) in one go; false, with nothing to rely on in
+    // out, where anything cannot be converted or does not fit.
+    bool RunWhole(const char* in, size_t inLen, char* out, size_t room, size_t* written) {
+        if (!Usable()) return false;
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in);
+        size_t left = inLen;
+        char* dst = out;
+        const bool ok = iconv(m_cd, &src, &left, &dst, &room) != static_cast<size_t>(-1) && left == 0 &&
+                        iconv(m_cd, nullptr, nullptr, &dst, &room) != static_cast<size_t>(-1);
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        *written = static_cast<size_t>(dst - out);
+        return ok;
+    }
+
 private:
     iconv_t m_cd;
 };
@@ -89,13 +104,33 @@ std::string WideToCp932(const std::wstring& text, bool* lossy) {
     return out;
 }
 
-std::wstring Cp932ToWide(const std::string& bytes) {
+std::wstring Cp932ToWide(const std::string& bytes) { return Cp932ToWide(bytes.data(), bytes.size()); }
+
+std::wstring Cp932ToWide(const char* bytes, size_t n) {
     thread_local Converter conv("WCHAR_T", "CP932");
     thread_local const std::string bad = WideBytes(std::wstring(1, L'\x30FB'));
     std::wstring out;
-    out.reserve(bytes.size());
+    // The code page keeps no state between characters: a text that converts without a single
+    // substitution in one go gives what the runs below give one by one. Every byte gives at most
+    // one character.
+    bool ascii = true;
+    for (size_t i = 0; i < n; ++i) ascii &= static_cast<unsigned char>(bytes[i]) < 0x80;
+    if (ascii) {
+        out.resize(n);
+        for (size_t i = 0; i < n; ++i) out[i] = static_cast<wchar_t>(bytes[i]);
+        return out;
+    }
+    if (conv.Usable()) {
+        out.resize(n);
+        size_t written = 0;
+        if (conv.RunWhole(bytes, n, reinterpret_cast<char*>(out.data()), n * sizeof(wchar_t), &written)) {
+            out.resize(written / sizeof(wchar_t));
+            return out;
+        }
+        out.clear();
+    }
+    out.reserve(n);
     std::string converted;
-    const size_t n = bytes.size();
     for (size_t i = 0; i < n;) {
         size_t j = i;
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
@@ -106,7 +141,7 @@ std::wstring Cp932ToWide(const std::string& bytes) {
             while (j < n && static_cast<unsigned char>(bytes[j]) >= 0x80) ++j;
             if (j < n) ++j;
             converted.clear();
-            conv.Run(bytes.data() + i, j - i, 1, bad, converted);
+            conv.Run(bytes + i, j - i, 1, bad, converted);
             out += FromWideBytes(converted);
         }
         i = j;

@@ -10,6 +10,7 @@ namespace Platform {
 std::string WideToCp932(const std::wstring& text, bool* lossy = nullptr);
 // CP932 bytes to wide text. A byte sequence that is not CP932 becomes U+30FB, as Windows does.
 std::wstring Cp932ToWide(const std::string& bytes);
+std::wstring Cp932ToWide(const char* bytes, size_t size);
 
 std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);

@@ -107,7 +107,7 @@ void FileInput::Impl::ReadAll(std::wstring& text) const {
     const void* zero = m_fileSize ? std::memchr(begin, '\0', m_fileSize) : nullptr;
     size_t n = zero ? static_cast<const char*>(zero) - begin : m_fileSize;
     // NarrowToWide of the bytes, which hold no zero byte here.
-    text = Platform::Cp932ToWide(std::string(begin, n));
+    text = Platform::Cp932ToWide(begin, n);
 }
 
 FileInput::FileInput(const wchar_t* fileName, FileMode mode) : m_pImpl(std::make_unique<Impl>()) {
