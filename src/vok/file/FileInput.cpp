@@ -64,6 +64,7 @@ void FileInput::Impl::Open(const wchar_t* openName, const char* fileName, FileMo
         VOK_ASSERT(!"ERROR! NOT OPEN FILE");
     }
     std::vector<char> bytes;
+    bool bad = false;
     in.seekg(0, std::ios::end);
     const std::streamoff length = in.tellg();
     in.seekg(0, std::ios::beg);
@@ -73,9 +74,16 @@ void FileInput::Impl::Open(const wchar_t* openName, const char* fileName, FileMo
         bytes.resize(static_cast<size_t>(in.gcount()));
     } else {  // a file without a size (a pipe): read it to its end
         in.clear();
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // The stream buffer throws on a read error here (no stream function catches it): that is
+        // the failure below, not an exception out of the reader.
+        try {
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } catch (const std::exception&) {
+            bytes.clear();
+            bad = true;
+        }
     }
-    const bool bad = in.bad();
+    bad = bad || in.bad();
     in.close();
 
     if (m_mode == FILE_MODE_TEXT) {

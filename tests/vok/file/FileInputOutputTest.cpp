@@ -123,6 +123,9 @@ TEST(FileInputDeathTest, FailuresEndInTheFatalReport) {
     EXPECT_FATAL(Vok::FileInput(nullptr, Vok::FILE_MODE_TEXT), "Func=Vok::FileInput::Impl::Open\r?\nmes=fileName");
     EXPECT_FATAL(Vok::FileInput(L"", Vok::FILE_MODE_TEXT), "mes=strlen\\(fileName\\)>0");
     EXPECT_FATAL(Vok::FileInput(L"data", Vok::FILE_MODE_TEXT), "mes=!\"ERROR! NOT OPEN FILE\"");
+    // A file without a size whose reading fails (this process's own memory fails at address 0):
+    // the read error ends in the report, not in an exception out of the stream.
+    EXPECT_FATAL(Vok::FileInput(L"/proc/self/mem", Vok::FILE_MODE_BINARY), "Func=Vok::FileInput::Impl::Open");
 }
 
 TEST(FileInputDeathTest, AMissingFileLogsItsNameBeforeTheEntry) {
