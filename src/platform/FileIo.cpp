@@ -86,7 +86,9 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<unsigned char>
         bytes.clear();
         return false;
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a named pipe without a writer is refused below instead of holding the program
+    // in open(); for a regular file it changes nothing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail("cannot open the file");
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "platform/FileIo.h"
 #include "platform/ImageWrite.h"
 #include "support/TestSupport.h"
 
@@ -37,6 +40,34 @@ TEST(SafeFile, AnImageWriteReplacesWholeOrLeavesTheEarlierFile) {
 
     ASSERT_TRUE(Platform::WriteImageFile("shot.bmp", Platform::ImageFileFormat::Bmp, 512, 512, large.data()));
     EXPECT_GT(TestSupport::ReadFile("shot.bmp").size(), 512u * 512u * 3u);
+}
+
+// Whole-file reading: a regular file gives its bytes; anything else is false at once, never an
+// exception or a wait (a named pipe without a writer would hold a blocking open for ever).
+TEST(ReadWholeFile, RegularFilesOnlyAndEveryFailureFalse) {
+    TestSupport::ScopedWorkDir dir;
+    TestSupport::WriteFile("data.bin", std::string("a\0b", 3));
+    TestSupport::WriteFile("empty.bin", "");
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(Platform::ReadWholeFile("data.bin", bytes));
+    EXPECT_EQ(bytes, (std::vector<unsigned char>{'a', 0, 'b'}));
+    ASSERT_TRUE(Platform::ReadWholeFile("empty.bin", bytes));
+    EXPECT_TRUE(bytes.empty());
+    for (const char* name : {"missing.bin", "folder", "pipe"}) {
+        const std::filesystem::path path = dir.Path() / name;
+        EXPECT_EXIT(
+            {
+                alarm(5);  // a read that waits ends the child with SIGALRM
+                std::vector<unsigned char> got{1};
+                std::string why;
+                const bool ok = Platform::ReadWholeFile(path, got, &why);
+                std::_Exit(!ok && got.empty() && !why.empty() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << name;
+    }
 }
 
 }  // namespace
