@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 
 namespace Platform {
 
@@ -95,7 +96,14 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<unsigned char>
         ::close(fd);
         return fail("not a regular file");
     }
-    bytes.resize(static_cast<size_t>(info.st_size));
+    // A file larger than the memory there is (a sparse file, say) is refused like one that cannot
+    // be read, not thrown out of the reader.
+    try {
+        bytes.resize(static_cast<size_t>(info.st_size));
+    } catch (const std::exception&) {
+        ::close(fd);
+        return fail("the file is too large to hold");
+    }
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
@@ -109,7 +117,13 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<unsigned char>
     while (got > 0) {
         got = ::read(fd, more, sizeof more);
         if (got < 0 && errno == EINTR) got = 1;
-        else if (got > 0) bytes.insert(bytes.end(), more, more + got);
+        else if (got > 0) {
+            try {
+                bytes.insert(bytes.end(), more, more + got);
+            } catch (const std::exception&) {
+                got = -1;
+            }
+        }
     }
     ::close(fd);
     if (done < static_cast<size_t>(info.st_size) || got < 0) return fail("cannot read the file");

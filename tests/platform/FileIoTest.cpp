@@ -70,4 +70,23 @@ TEST(ReadWholeFile, RegularFilesOnlyAndEveryFailureFalse) {
     }
 }
 
+// A file larger than memory (4 TiB, sparse) is refused, not thrown out of the reader. The address
+// sanitizer's own allocator ends the process on such a request instead of failing it.
+TEST(ReadWholeFile, AFileLargerThanMemoryIsFalse) {
+    if (TestSupport::UNDER_ADDRESS_SANITIZER) GTEST_SKIP() << "the address sanitizer ends on a 4 TiB allocation";
+    // With overcommit always on, the allocation would succeed and its filling would exhaust memory.
+    if (TestSupport::ReadFile("/proc/sys/vm/overcommit_memory").rfind("1", 0) == 0)
+        GTEST_SKIP() << "memory overcommit is always on";
+    TestSupport::ScopedWorkDir dir;
+    TestSupport::WriteFile("huge.bin", "");
+    std::error_code ec;
+    std::filesystem::resize_file("huge.bin", uintmax_t{1} << 42, ec);
+    if (ec) GTEST_SKIP() << "no sparse file of 4 TiB here: " << ec.message();
+    std::vector<unsigned char> bytes;
+    std::string why;
+    EXPECT_FALSE(Platform::ReadWholeFile("huge.bin", bytes, &why));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(why, "the file is too large to hold");
+}
+
 }  // namespace
