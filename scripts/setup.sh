@@ -14,8 +14,9 @@ PACKAGES=(
   xvfb xauth xdotool
 )
 if [ "${1:-}" = "--test" ]; then
-  # the fuzz targets are built with clang's libFuzzer
-  PACKAGES+=(clang libclang-rt-14-dev)
+  # the fuzz targets are built with clang's libFuzzer; the field editor's end-to-end scripts send
+  # their input through XTest from Python
+  PACKAGES+=(clang libclang-rt-14-dev python3 libxtst6)
 fi
 
 missing=()
