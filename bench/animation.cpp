@@ -1,6 +1,7 @@
 // Animated elements: frame updates of many elements that each run a move, a scale, a rotation, a
 // colour and an image plugin (the per-frame work of text animations and walking characters), and
 // the cost of the walking character's repeated plugin appends. Prints the figures.
+#include <cmath>
 #include <cstdio>
 
 #include "BenchSupport.h"
@@ -35,13 +36,24 @@ int main() {
     // A character walking for an hour of frames: a tile step every 16 frames.
     constexpr int WALK_FRAMES = 60 * 60 * 60;
     Vok::Character walker(1, 91);
+    // The distance the drawn position covers, so that a walk that went nowhere shows.
+    double walked = 0;
+    auto lastX = walker.GetAnimation()->GetDrawInfo().x, lastY = walker.GetAnimation()->GetDrawInfo().y;
     start = Bench::Clock::now();
     for (int f = 0; f < WALK_FRAMES; ++f) {
         walker.MoveDirection(f / 1600 % 4);
         walker.Proc();
+        const auto& drawn = walker.GetAnimation()->GetDrawInfo();
+        walked += std::abs(static_cast<double>(drawn.x - lastX)) + std::abs(static_cast<double>(drawn.y - lastY));
+        lastX = drawn.x;
+        lastY = drawn.y;
     }
     const double walkSeconds = Bench::SecondsSince(start);
-    std::printf("character walk: %d frames in %.3f s: %.1f ns per frame (x = %d)\n", WALK_FRAMES, walkSeconds,
-                walkSeconds * 1e9 / WALK_FRAMES, walker.GetAnimation()->GetDrawInfo().x);
+    std::printf("character walk: %d frames in %.3f s: %.1f ns per frame, %.0f pixels walked\n", WALK_FRAMES,
+                walkSeconds, walkSeconds * 1e9 / WALK_FRAMES, walked);
+    if (walked <= 0) {
+        std::printf("the character did not walk: the figure measures nothing\n");
+        return 1;
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
-// One full textured batch per frame: 22,500 quads of 32 x 32 pixels (45,000 triangles) from one
-// texture, queued and submitted through Vok::Draw2D, against the same quads drawn in the same run
-// by SDL2's own renderer (SDL_RenderGeometry on its OpenGL back end). Each frame ends with a
-// one-pixel read of the target, so the GPU's work is inside the measured time for both.
+// One full textured batch per frame from one texture, queued and submitted through Vok::Draw2D,
+// against the same quads drawn in the same run by SDL2's own renderer (SDL_RenderGeometry on its
+// OpenGL back end): 20,000 small quads of 8 x 8 pixels (the submission's cost), then 22,500 quads
+// of 32 x 32 pixels (45,000 triangles, bound by the rasteriser). Each frame ends with a one-pixel
+// read of the target, so the GPU's work is inside the measured time for both.
 //
 //   bench_draw2d [frames]
 #include <SDL.h>
@@ -26,8 +27,11 @@ using Bench::Clock;
 using Bench::Median;
 using Bench::Ms;
 
-constexpr int QUADS = 22500;
+constexpr int MAX_QUADS = 22500;
 constexpr int TEX = 64;
+// The case being run: its number of quads and their size in pixels.
+int QUADS = 22500;
+int g_Size = 32;
 
 struct Quad {
     int x, y;
@@ -38,9 +42,9 @@ std::vector<Quad> MakeQuads() {
     unsigned s = 1;
     for (Quad& e : q) {
         s = s * 214013u + 2531011u;
-        e.x = static_cast<int>((s >> 16) % (640 - 32));
+        e.x = static_cast<int>((s >> 16) % (640 - g_Size));
         s = s * 214013u + 2531011u;
-        e.y = static_cast<int>((s >> 16) % (480 - 32));
+        e.y = static_cast<int>((s >> 16) % (480 - g_Size));
     }
     return q;
 }
@@ -96,7 +100,7 @@ public:
         dev.BeginScene();
         const auto t0 = Clock::now();
         Vok::Draw2D::Begin(&m_Tex, 1);
-        for (const Quad& q : m_Quads) Vok::Draw2D::BltRect(q.x, q.y, 32, 32, 0, 0, 32, 32);
+        for (const Quad& q : m_Quads) Vok::Draw2D::BltRect(q.x, q.y, g_Size, g_Size, 0, 0, g_Size, g_Size);
         const auto t1 = Clock::now();
         Vok::Draw2D::End();
         dev.ReadPixels(0, 0, 1, 1);
@@ -144,11 +148,11 @@ public:
         SDL_SetRenderDrawColor(m_pRen, 0, 0, 0, 255);
         SDL_RenderClear(m_pRen);
         const auto t0 = Clock::now();
-        const float u1 = 32.0f / TEX, v1 = 32.0f / TEX;
+        const float u1 = static_cast<float>(g_Size) / TEX, v1 = static_cast<float>(g_Size) / TEX;
         const SDL_Color white{255, 255, 255, 255};
         SDL_Vertex* v = m_Verts.data();
         for (const Quad& q : m_Quads) {
-            const float l = static_cast<float>(q.x), tp = static_cast<float>(q.y), r = l + 32, b = tp + 32;
+            const float l = static_cast<float>(q.x), tp = static_cast<float>(q.y), r = l + g_Size, b = tp + g_Size;
             v[0] = {{l, tp}, white, {0, 0}};
             v[1] = {{r, tp}, white, {u1, 0}};
             v[2] = {{l, b}, white, {0, v1}};
@@ -209,16 +213,19 @@ void Run(int frames, const std::vector<Quad>& quads) {
     }
     double copyBps = 0, queueBps = 0;
     CopyThroughput(frames, a.Queue(), &copyBps, &queueBps);
-    std::printf("\n%s texture: %d quads of 32x32 (%d triangles) per frame, %zu frames each, medians\n",
-                g_Holes ? "sprite (transparent holes)" : "opaque", QUADS, QUADS * 2, a.queue.size());
+    std::printf("\n%s texture: %d quads of %dx%d (%d triangles) per frame, %zu frames each, medians\n",
+                g_Holes ? "sprite (transparent holes)" : "opaque", QUADS, g_Size, g_Size, QUADS * 2, a.queue.size());
     std::printf("%-30s %10s %10s %10s %8s\n", "", "queue ms", "submit ms", "frame ms", "fps");
     std::printf("%-30s %10.3f %10.3f %10.3f %8.1f\n", "Vok::Draw2D", a.Queue(), a.Submit(), a.Frame(), a.Fps());
     std::printf("%-30s %10.3f %10.3f %10.3f %8.1f\n", "SDL_RenderGeometry (opengl)", b.Queue(), b.Submit(), b.Frame(),
                 b.Fps());
-    std::printf("SDL / Draw2D: queue %.2f, submit %.2f, frame %.2f (above 1: Draw2D is faster)\n",
-                b.Queue() / a.Queue(), b.Submit() / a.Submit(), b.Frame() / a.Frame());
-    std::printf("queueing: %.0f MB/s of vertices; plain memory copy of the same bytes: %.0f MB/s (ratio %.2f)\n",
-                queueBps / 1e6, copyBps / 1e6, queueBps / copyBps);
+    std::printf("SDL / Draw2D: queue %.2f, submit %.2f, frame %.2f (above 1: Draw2D is faster; goal: frame %s)\n",
+                b.Queue() / a.Queue(), b.Submit() / a.Submit(), b.Frame() / a.Frame(),
+                g_Size == 8 ? ">= 2.0" : ">= 1.0, the rasteriser bounds both");
+    std::printf(
+        "queueing: %.0f MB/s of vertices; plain memory copy of the same bytes: %.0f MB/s (ratio %.2f; goal >= "
+        "0.5)\n",
+        queueBps / 1e6, copyBps / 1e6, queueBps / copyBps);
 }
 
 }  // namespace
@@ -226,11 +233,16 @@ void Run(int frames, const std::vector<Quad>& quads) {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
-    const auto quads = MakeQuads();
     std::printf("one full textured batch per frame through Vok::Draw2D against SDL2's renderer\n");
-    for (bool holes : {false, true}) {
-        g_Holes = holes;
-        Run(frames, quads);
+    const int cases[][2] = {{20000, 8}, {MAX_QUADS, 32}};
+    for (const auto& c : cases) {
+        QUADS = c[0];
+        g_Size = c[1];
+        const auto quads = MakeQuads();
+        for (bool holes : {false, true}) {
+            g_Holes = holes;
+            Run(frames, quads);
+        }
     }
     return 0;
 }

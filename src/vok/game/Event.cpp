@@ -376,12 +376,14 @@ void Event::ProcEvent(Mode mode) {
 
 // The statement that ")" ends: in run mode the command runs; the scan records labels only.
 void Event::RunStatement(Mode mode, const StepState& st) {
-    const std::wstring commandName = m_arrTagName.empty() ? std::wstring() : m_arrTagName.back();
+    // Nothing a command does touches the open statement's name: it is read in place.
+    static const std::wstring noName;
+    const std::wstring& commandName = m_arrTagName.empty() ? noName : m_arrTagName.back();
     if (mode == Mode::Run) {
         PROC_EVENT_ASSERT(commandName.length()>0);
         ++m_StatementCount;
         CallEventFunc(commandName, st.names, st.values);
-    } else if (commandName == L"label") {
+    } else if (commandName == L"label"sv) {
         ProcEventLabel(st.names, st.values);
     }
     if (!m_arrTagName.empty()) m_arrTagName.pop_back();
