@@ -1,4 +1,7 @@
 // Ogg Vorbis decoding for the sound engine (libvorbisfile), whole files at a time.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -45,8 +48,20 @@ bool DecodeSamples(OggVorbis_File* vf, uint32_t channels, size_t headerRoom, std
 bool DecodeOggVorbis(const std::filesystem::path& file, size_t headerRoom, std::vector<unsigned char>* out,
                      uint32_t* channels, uint32_t* rate) {
     if (!out || !channels || !rate) return false;
-    FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return false;
+    // Only a regular file is decoded: a named pipe without a writer would hold a blocking open for
+    // ever, so the file is opened without waiting, checked, then read as usual.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
     OggVorbis_File vf;
     if (ov_open(f, &vf, nullptr, 0) != 0) {
         std::fclose(f);

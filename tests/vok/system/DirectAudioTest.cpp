@@ -1,4 +1,6 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -444,6 +446,20 @@ TEST_F(OfflineAudio, AFailedLoadKeepsTheSoundThatWasThere) {
     EXPECT_EQ(MixOffline(audio, 1000), a);
     audio.Play(12);  // holds no sound
     EXPECT_TRUE(IsSilent(MixOffline(audio, 100)));
+}
+
+// Named pipes without a writer where sound files are expected: each load fails at once (a
+// blocking open would hold the program for ever).
+TEST_F(OfflineAudio, NamedPipesWhereSoundsAreExpectedFailAtOnce) {
+    for (const char* name : {"pipe.wav", "pipe.ogg", "pipe.mid"}) ASSERT_EQ(::mkfifo(name, 0600), 0) << name;
+    EXPECT_EXIT(
+        {
+            alarm(5);  // a load that waits ends the child with SIGALRM
+            bool loaded = false;
+            for (const wchar_t* name : {L"pipe.wav", L"pipe.ogg", L"pipe.mid"}) loaded = audio.Load(name, 10) || loaded;
+            std::_Exit(loaded || audio.IsLoaded(10) ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(OfflineAudio, TheReservedIdIsNeverLoaded) {
