@@ -8,7 +8,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail=0
 
-headers=("SDL2/SDL.h" "SDL.h" "epoxy/gl.h" "GL/gl.h" "png.h" "jpeglib.h" "gif_lib.h" "vorbis/vorbisfile.h"
+headers=("SDL2/SDL.h" "SDL.h" "X11/Xlib.h" "epoxy/gl.h" "GL/gl.h" "png.h" "jpeglib.h" "gif_lib.h" "vorbis/vorbisfile.h"
          "fluidsynth.h" "ft2build.h" "freetype/freetype.h" "fontconfig/fontconfig.h" "iconv.h"
          "glm/mat4x4.hpp" "glm/ext/matrix_clip_space.hpp")
 for header in "${headers[@]}"; do
