@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "support/SampleFieldFile.h"
 #include "support/TestSupport.h"
 #include "vok/file/FileOutput.h"
 #include "vok/utile/HashStructure.h"
@@ -31,46 +32,7 @@ std::string Crlf(const std::string& lf) {
     return out;
 }
 
-// The 3 x 2 field "sample": hit rows 1 1 0 and 1 1 1, two images, one priority-layer group with
-// one stamp of the second image, as the field editor saves it.
-const char* const SAMPLE_FILE =
-    "local savedata={\n"
-    "\tname=sample,\n"
-    "\tversion=1.0,\n"
-    "\tHitData={\n"
-    "\t\t\"1\",\n\t\t\"1\",\n\t\t\"0\",\n\t\t\"1\",\n\t\t\"1\",\n\t\t\"1\",\n"
-    "\t},\n"
-    "\tLoadImageData={\n"
-    "\t\t\"image\\bg006.png\",\n"
-    "\t\t\"image\\stage.png\",\n"
-    "\t},\n"
-    "\tStampGroupData_00000={\n"
-    "\t\tpriority=80,\n"
-    "\t\ttype=1,\n"
-    "\t\tDispData_00000={\n"
-    "\t\t\tcolor=4294967295,\n"
-    "\t\t\tcolorIndex=0,\n"
-    "\t\t\timageIndex=1,\n"
-    "\t\t\tpriority=0,\n"
-    "\t\t\trot=0,\n"
-    "\t\t\tscale=268435456,\n"
-    "\t\t\tdst={\n"
-    "\t\t\t\tx=48,\n"
-    "\t\t\t\ty=80,\n"
-    "\t\t\t},\n"
-    "\t\t\tparts={\n"
-    "\t\t\t\th=32,\n"
-    "\t\t\t\tw=32,\n"
-    "\t\t\t\tx=0,\n"
-    "\t\t\t\ty=0,\n"
-    "\t\t\t},\n"
-    "\t\t},\n"
-    "\t},\n"
-    "\tsize={\n"
-    "\t\tx=3,\n"
-    "\t\ty=2,\n"
-    "\t},\n"
-    "}\n";
+using TestSupport::SAMPLE_FIELD_FILE;
 
 // Saves the field as the field editor does: the root "local savedata" with "version" = "1.0",
 // the field's data, written as save\latest.txt. Returns the file's bytes.
@@ -98,7 +60,7 @@ std::string LogText() { return std::filesystem::exists("log.txt") ? ReadFile("lo
 
 TEST(FieldFile, TheSampleLoadsAndSavesBackByteForByte) {
     TestSupport::ScopedWorkDir dir;
-    auto field = LoadFile(Crlf(SAMPLE_FILE));
+    auto field = LoadFile(Crlf(SAMPLE_FIELD_FILE));
     const FieldData& d = field->m_FieldData;
     EXPECT_EQ(d.name, L"sample");
     EXPECT_EQ(d.width, 3);
@@ -116,7 +78,7 @@ TEST(FieldFile, TheSampleLoadsAndSavesBackByteForByte) {
     EXPECT_EQ(d.dispList[0].stamps[0], stamp);
     EXPECT_EQ(field->m_pCamera2D, nullptr);
 
-    EXPECT_EQ(SaveAsEditor(d), Crlf(SAMPLE_FILE));
+    EXPECT_EQ(SaveAsEditor(d), Crlf(SAMPLE_FIELD_FILE));
     EXPECT_EQ(LogText(), "");
 }
 
@@ -173,7 +135,7 @@ TEST(FieldFile, EveryFieldOfGroupsAndStampsComesBack) {
 
 TEST(FieldFile, HitValuesByCell) {
     TestSupport::ScopedWorkDir dir;
-    auto field = LoadFile(Crlf(SAMPLE_FILE));
+    auto field = LoadFile(Crlf(SAMPLE_FIELD_FILE));
     struct Cell {
         int x, y, hit;
     };
@@ -203,7 +165,7 @@ TEST(FieldFile, HitValuesByCell) {
 
 TEST(FieldFile, AShortHitListReadsAsWallsBeyondItsEnd) {
     TestSupport::ScopedWorkDir dir;
-    std::string text = SAMPLE_FILE;
+    std::string text = SAMPLE_FIELD_FILE;
     text.replace(text.find("\t\t\"1\",\n\t},\n"), 7, "");  // five hit values for 3 x 2 cells
     auto field = LoadFile(Crlf(text));
     ASSERT_EQ(field->m_FieldData.hitData.size(), 5u);
@@ -262,7 +224,7 @@ TEST(FieldFile, MissingKeysTakeTheConversionsFailureValues) {
 
 TEST(FieldFile, ALoadReplacesEverythingTheFieldHeld) {
     TestSupport::ScopedWorkDir dir;
-    auto field = LoadFile(Crlf(SAMPLE_FILE));
+    auto field = LoadFile(Crlf(SAMPLE_FIELD_FILE));
     field->m_FieldData.dispList.resize(4);
     field->m_FieldData.imageList.push_back(L"stamp/extra.png");
     field->m_FieldData.hitData.push_back(9);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/GlContext.h"
+#include "support/StubScene.h"
 #include "support/TestSupport.h"
 #include "vok/graphics/ImageFont.h"
 #include "vok/scene/SceneInit.h"
@@ -14,17 +15,9 @@ namespace {
 
 int g_madeSix = 0;
 
-class SceneSix : public Vok::Scene {
+class SceneSix : public TestSupport::StubScene {
 public:
     SceneSix() { ++g_madeSix; }
-    void Init(Quib*) override {}
-    void Release() override {}
-    int Proc() override { return 0; }
-    void Draw() override {}
-    void DrawName() override {}
-    void Reserved1() override {}
-    void Reserved2() override {}
-    uint32_t GetBackgroundColor() override { return 0xFF000000; }
 };
 Vok::Scene* MakeSix() { return new SceneSix; }
 

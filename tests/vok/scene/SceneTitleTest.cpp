@@ -6,6 +6,7 @@
 #include "support/DrawWorld.h"
 #include "support/ImageFiles.h"
 #include "support/SceneHost.h"
+#include "support/StubScene.h"
 #include "vok/scene/SceneTitle.h"
 #include "vok/system/DirectAudio.h"
 #include "vok/system/TextureManager.h"
@@ -18,17 +19,9 @@ namespace {
 
 int g_madeGame = 0;
 
-class GameStub : public Vok::Scene {
+class GameStub : public TestSupport::StubScene {
 public:
     GameStub() { ++g_madeGame; }
-    void Init(Quib*) override {}
-    void Release() override {}
-    int Proc() override { return 0; }
-    void Draw() override {}
-    void DrawName() override {}
-    void Reserved1() override {}
-    void Reserved2() override {}
-    uint32_t GetBackgroundColor() override { return 0xFF000000; }
 };
 
 // The title through the real switcher, with a stand-in for the game scene (3).

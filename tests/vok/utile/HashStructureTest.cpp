@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "support/SampleFieldFile.h"
 #include "support/TestSupport.h"
 #include "vok/file/FileInput.h"
 #include "vok/file/FileOutput.h"
@@ -173,48 +174,11 @@ struct Group {
     bool operator==(const Group&) const = default;
 };
 
-const char* const FIELD_FILE =
-    "local savedata={\n"
-    "\tname=sample,\n"
-    "\tversion=1.0,\n"
-    "\tHitData={\n"
-    "\t\t\"1\",\n\t\t\"1\",\n\t\t\"0\",\n\t\t\"1\",\n\t\t\"1\",\n\t\t\"1\",\n"
-    "\t},\n"
-    "\tLoadImageData={\n"
-    "\t\t\"image\\bg006.png\",\n"
-    "\t\t\"image\\stage.png\",\n"
-    "\t},\n"
-    "\tStampGroupData_00000={\n"
-    "\t\tpriority=80,\n"
-    "\t\ttype=1,\n"
-    "\t\tDispData_00000={\n"
-    "\t\t\tcolor=4294967295,\n"
-    "\t\t\tcolorIndex=0,\n"
-    "\t\t\timageIndex=1,\n"
-    "\t\t\tpriority=0,\n"
-    "\t\t\trot=0,\n"
-    "\t\t\tscale=268435456,\n"
-    "\t\t\tdst={\n"
-    "\t\t\t\tx=48,\n"
-    "\t\t\t\ty=80,\n"
-    "\t\t\t},\n"
-    "\t\t\tparts={\n"
-    "\t\t\t\th=32,\n"
-    "\t\t\t\tw=32,\n"
-    "\t\t\t\tx=0,\n"
-    "\t\t\t\ty=0,\n"
-    "\t\t\t},\n"
-    "\t\t},\n"
-    "\t},\n"
-    "\tsize={\n"
-    "\t\tx=3,\n"
-    "\t\ty=2,\n"
-    "\t},\n"
-    "}\n";
+using TestSupport::SAMPLE_FIELD_FILE;
 
 TEST(HashStructureText, TheExampleFieldFileReadsAndWritesBackByteForByte) {
     TestSupport::ScopedWorkDir dir;
-    TestSupport::WriteFile("field.txt", Crlf(FIELD_FILE));
+    TestSupport::WriteFile("field.txt", Crlf(SAMPLE_FIELD_FILE));
     HashStructure root = ReadTree(L"field.txt");
 
     EXPECT_EQ(root.m_Name, L"savedata");
@@ -237,7 +201,7 @@ TEST(HashStructureText, TheExampleFieldFileReadsAndWritesBackByteForByte) {
 
     // The editor names its root "local savedata" when it saves.
     root.m_Name = L"local savedata";
-    EXPECT_EQ(WriteTree(root), Crlf(FIELD_FILE));
+    EXPECT_EQ(WriteTree(root), Crlf(SAMPLE_FIELD_FILE));
 }
 
 TEST(HashStructureText, WriterUsesArrayOrderOnlyForTheKeysZeroToNMinusOne) {
