@@ -9,6 +9,7 @@ PACKAGES=(
   libpng-dev libjpeg62-turbo-dev libgif-dev
   libvorbis-dev libfluidsynth-dev timgm6mb-soundfont libsdl2-mixer-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
+  fonts-dejavu-core  # the font pages take the few characters IPA Gothic lacks (such as U+2211) from it
   libglm-dev
   googletest libgtest-dev
   xvfb xauth xdotool

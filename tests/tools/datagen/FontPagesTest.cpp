@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,45 @@ TEST(FontPages, EveryCellHasInkAndNothingLiesOutsideTheCells) {
                     outside += lit(x, y) && !inCell[static_cast<size_t>(y) * image.width + x];
             EXPECT_EQ(outside, 0);
         }
+    }
+}
+
+// The share of a glyph's ink that its left-right mirror image does not cover: 0 for a box.
+double MirrorMismatch(int type, wchar_t ch) {
+    int page = -1;
+    const Vok::FontGlyph& g = Vok::GetFontGlyph(type, ch, &page);
+    Platform::DecodedImage image;
+    std::string file =
+        std::string(HOROMEKI_DATASET_DIR) + "/" + Platform::WideToUtf8(Vok::FontPageFileName(type, page));
+    for (char& c : file)
+        if (c == '\\') c = '/';
+    if (page < 0 || !Platform::ReadImageFile(file, image)) return -1.0;
+    auto ink = [&](int x, int y) {
+        return (image.pixels[static_cast<size_t>(g.y + y) * image.width + g.x + x] >> 24) >= 128;
+    };
+    // Mirrored about the middle of the ink, so that where the glyph sits in its cell does not count.
+    int left = g.w, right = -1;
+    for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x)
+            if (ink(x, y)) left = std::min(left, x), right = std::max(right, x);
+    int lit = 0, unmatched = 0;
+    for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x) {
+            lit += ink(x, y);
+            unmatched += ink(x, y) && !ink(left + right - x, y);
+        }
+    return lit ? static_cast<double>(unmatched) / lit : -1.0;
+}
+
+// A character IPA Gothic lacks ("∑") is drawn from another face, not as the face's missing-glyph
+// box: unlike the box ("□", drawn alike for comparison) its ink is far from mirror-symmetric.
+TEST(FontPages, ACharacterTheMainFaceLacksIsBorrowedNotABox) {
+    for (int type = 0; type < 3; ++type) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        const double box = MirrorMismatch(type, 0x25A1), sigma = MirrorMismatch(type, 0x2211);
+        ASSERT_GE(box, 0.0);
+        EXPECT_LT(box, 0.1);
+        EXPECT_GT(sigma, 0.3);
     }
 }
 
