@@ -55,7 +55,6 @@ public:
     exAflFep m_Fep;
     TextureCanvas* m_pCanvas;
     Platform::Texture* m_pTargetTexture = nullptr;
-    bool m_TextInputOn = false;
 
 private:
     void Hook();
@@ -254,12 +253,11 @@ void CTmCharaInput::Impl::Unhook() {
     m_Listener = 0;
 }
 
-// The platform's text input is on while an enabled entry with a window exists.
+// The platform's text input is on while an enabled entry with a window exists. Compared with the
+// platform's own state, which others switch too (the input manager turns it off when it starts).
 void CTmCharaInput::Impl::SwitchTextInput() {
     const bool on = m_Enable && m_hWnd != nullptr;
-    if (on == m_TextInputOn) return;
-    m_TextInputOn = on;
-    Platform::SetTextInput(on);
+    if (on != Platform::IsTextInputOn()) Platform::SetTextInput(on);
 }
 
 }  // namespace Vok

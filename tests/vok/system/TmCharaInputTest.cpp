@@ -129,6 +129,20 @@ TEST_F(TextEntry, KeysEditAtTheCaretAndADisabledEntryTakesNothing) {
     EXPECT_EQ(entry.getString(), L"aX!");
 }
 
+// The input manager turns the text input off when it starts, which may come after a host made its
+// entry: the entry's own switching still follows whether it is enabled.
+TEST_F(TextEntry, SwitchingFollowsTheEnabledFlagAfterTheTextInputWasTurnedOffElsewhere) {
+    CTmCharaInput entry(&m_Gl.Window());
+    Platform::SetTextInput(false);
+    entry.SetEnable(true);
+    EXPECT_TRUE(Platform::IsTextInputOn());
+    Platform::SetTextInput(false);
+    entry.SetEnable(false);
+    Platform::SetTextInput(true);
+    entry.SetEnable(false);
+    EXPECT_FALSE(Platform::IsTextInputOn());
+}
+
 TEST_F(TextEntry, ReleaseGivesBackTheEventsAndTheTextInput) {
     {
         CTmCharaInput entry(&m_Gl.Window());
