@@ -56,9 +56,11 @@ read -r X0 Y0 X1 Y1 N < <(bounds_of "$F"/snap.bmp 250 350 270 350 "255 255 255")
 [ "$X0 $Y0 $X1 $Y1 $N" = "292 292 307 307 256" ] || fail "the half-size stamp spans $X0 $Y0 $X1 $Y1 ($N)"
 wheel 4 16  # back to full size
 
-# The left button held for 16 frames (hold counts 0 to 15): the push and the counts 8 and 12 place 3.
+# The left button held for 15 frames (hold counts 0 to 14, inside the counts 12 to 15 that place
+# 3, so a frame more or less on a busy machine changes nothing): the push and the counts 8 and 12
+# place them.
 move 500 300
-xin down 1 frames 14 up 1 frames 4
+xin down 1 frames 15 up 1 frames 4
 # A right click removes the last one.
 click_at 3 500 300
 move 400 420

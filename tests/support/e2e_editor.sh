@@ -56,7 +56,7 @@ move() {
 # A left (1) or right (3) click at (x, y): the button down for 3 frames.
 click_at() {
     move "$2" "$3"
-    xin down "$1" frames 2 up "$1" frames 4
+    xin down "$1" frames 3 up "$1" frames 4
 }
 
 # Wheel notches, one per two frames: up (4) or down (5), count.

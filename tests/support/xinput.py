@@ -8,9 +8,11 @@ The commands run in order in one process, so no process start falls between a pr
 release:
     down BUTTON / up BUTTON       a mouse button (1 left, 3 right, 4 and 5 the wheel)
     keydown NAME / keyup NAME     a key by its X keysym name (a, s, comma, Escape, ...)
-    frames N                      waits until N more frames are drawn
+    frames N                      waits until N frames after the last command's frame are drawn
 Each command other than "frames" is sent right after a frame was drawn, so it reaches the
-program in the next frame's input.
+program in the next frame's input. The frames of "frames N" count from the frame after which the
+last command was sent, not from when this script looks again, so a script that runs late on a
+busy machine does not stretch a press; the command after "frames N" is sent at once.
 """
 import ctypes
 import sys
@@ -37,10 +39,12 @@ def frame(path):
         return 0
 
 
-def wait_frames(path, n, timeout=30.0):
-    start = frame(path)
+def wait_until(path, target, timeout=30.0):
     end = time.monotonic() + timeout
-    while frame(path) < start + n:
+    while True:
+        now = frame(path)
+        if now >= target:
+            return now
         if time.monotonic() > end:
             sys.exit("xinput.py: the program drew no frame for %d s" % timeout)
         time.sleep(0.001)
@@ -52,13 +56,19 @@ def main():
     if not dpy:
         sys.exit("xinput.py: no display")
     i = 0
+    mark = None  # the frame after which the last command was sent
+    waited = False  # the previous command was "frames": its last frame has just been drawn
     while i < len(args):
         cmd, arg = args[i], args[i + 1]
         i += 2
         if cmd == "frames":
-            wait_frames(path, int(arg))
+            base = mark if mark is not None else frame(path)
+            mark = wait_until(path, base + int(arg))
+            waited = True
             continue
-        wait_frames(path, 1)  # right after a frame: the event lands in the next one
+        if not waited:
+            mark = wait_until(path, frame(path) + 1)  # right after a frame: the event lands in the next one
+        waited = False
         if cmd in ("down", "up"):
             xtst.XTestFakeButtonEvent(dpy, int(arg), 1 if cmd == "down" else 0, 0)
         elif cmd in ("keydown", "keyup"):
