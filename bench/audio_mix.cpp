@@ -1,7 +1,9 @@
 // bench_audio_mix: the mixer mixing 16 effects and one MIDI tune, all sounding without a pause, for
 // 60 seconds of audio, offline; then the same work done by SDL2_mixer (its chunks and its music)
-// in the same run. Prints the CPU time per second of audio of each and their ratio.
+// in the same run. Prints the CPU time per second of audio of each and their ratio; then the
+// memory the MIDI sounds take, 1 against 8 of them in one mixer.
 #include <SDL.h>
+#include <malloc.h>
 #ifdef HOROMEKI_HAVE_SDL2_MIXER
 #include <SDL_mixer.h>
 #endif
@@ -13,6 +15,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -97,6 +101,61 @@ double BenchOurs(const fs::path& dir) {
     return cpu;
 }
 
+// The process's resident memory in MB.
+double ResidentMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// The memory 1 and then 8 MIDI sounds take in one mixer (each plays a moment, so that whatever
+// it loads lazily is loaded), and for comparison 8 mixers of one MIDI sound each, where every
+// mixer reads the SoundFont for itself.
+void BenchMidiMemory(const fs::path& dir) {
+    std::ifstream in(dir / "tune.mid", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string error;
+    std::vector<float> out(BLOCK * 2);
+    auto addAndPlay = [&](Platform::AudioMixer& mixer) {
+        int v = mixer.AddVoice(Platform::AudioClip::FromMidi(bytes, &error), &error);
+        if (v) mixer.Start(v, true);
+        for (int i = 0; i < 8; ++i) mixer.Mix(out.data(), BLOCK);
+        return v != 0;
+    };
+    const int readsBefore = Platform::SoundFontLoads();
+    malloc_trim(0);
+    double base = ResidentMb();
+    double one = 0, eight = 0;
+    {
+        Platform::AudioMixer mixer(RATE);
+        if (!addAndPlay(mixer)) {
+            std::printf("MIDI memory: not measured (%s)\n", error.c_str());
+            return;
+        }
+        one = ResidentMb() - base;
+        for (int k = 1; k < 8; ++k) addAndPlay(mixer);
+        eight = ResidentMb() - base;
+    }
+    const int reads = Platform::SoundFontLoads() - readsBefore;
+    malloc_trim(0);  // what the first mixer freed goes back, so that it is not counted as reused
+    base = ResidentMb();
+    double apart = 0;
+    {
+        std::vector<std::unique_ptr<Platform::AudioMixer>> mixers;
+        for (int k = 0; k < 8; ++k) {
+            mixers.push_back(std::make_unique<Platform::AudioMixer>(RATE));
+            addAndPlay(*mixers.back());
+        }
+        apart = ResidentMb() - base;
+    }
+    std::printf(
+        "MIDI sounds in one mixer: 1 takes %.1f MB, 8 take %.1f MB (%.1f MB per further sound); "
+        "SoundFont read %d time(s) (goal: once however many MIDI sounds are loaded)\n",
+        one, eight, (eight - one) / 7, reads);
+    std::printf("for comparison, 8 mixers of one MIDI sound each, each reading the SoundFont: %.1f MB more\n", apart);
+}
+
 #ifdef HOROMEKI_HAVE_SDL2_MIXER
 std::atomic<long> g_mixedFrames{0};
 
@@ -157,6 +216,7 @@ int main() {
     for (int k = 0; k < EFFECTS; ++k) Write(dir / ("e" + std::to_string(k) + ".wav"), EffectFile(k));
     Write(dir / "tune.mid", TuneFile());
 
+    BenchMidiMemory(dir);  // first, in memory nothing else has used yet
     std::printf("mixing %d effects and one MIDI tune, %d s of audio at %d Hz\n", EFFECTS, SECONDS, RATE);
     double ours = BenchOurs(dir);
     std::printf("our mixer:  %.3f s CPU, %.2f ms CPU per second of audio\n", ours, ours * 1000.0 / SECONDS);

@@ -4,6 +4,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@ namespace {
 constexpr int DEVICE_FRAMES = 1024;  // frames per device callback
 constexpr int MIDI_CHUNK = 1024;     // frames FluidSynth renders per call
 constexpr double MIDI_GAIN = 0.5;
+
+std::atomic<int> g_soundFontLoads{0};
 
 uint32_t ReadBE32(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -151,6 +154,8 @@ std::string FindSoundFont() {
     return std::string();
 }
 
+int SoundFontLoads() { return g_soundFontLoads.load(); }
+
 // ---- voices ---------------------------------------------------------------------------------
 
 struct AudioMixer::Voice {
@@ -158,18 +163,72 @@ struct AudioMixer::Voice {
     bool playing = false;
     bool loop = false;
     size_t pos = 0;  // PCM: next frame
-    // MIDI: a synthesiser of the voice's own, and the player of the current run.
+    // MIDI: a synthesiser of the voice's own playing from the mixer's loaded SoundFont, and the
+    // player of the current run.
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
+    fluid_sfont_t* font = nullptr;  // the mixer's; the synthesiser refers to it, never frees it
     fluid_player_t* player = nullptr;
 };
 
-void AudioMixer::FreeVoice(Voice* v) {
-    if (!v) return;
+// The SoundFonts of a mixer's MIDI voices, each file read once. A synthesiser that never plays
+// holds them (its channels select none of their presets) and frees them with the mixer, after
+// every voice's synthesiser has let go of them. The voices' synthesisers share the fonts' presets
+// and samples, so whatever changes those (choosing a preset, starting or ending a note) runs
+// with the mixer's lock held.
+struct AudioMixer::SoundFonts {
+    std::mutex lock;  // loading; apart from the mixer's lock so that a load never stalls the mixing
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* holder = nullptr;
+    std::map<std::string, fluid_sfont_t*> loaded;  // by the file's path
+
+    ~SoundFonts() {
+        if (holder) delete_fluid_synth(holder);
+        if (settings) delete_fluid_settings(settings);
+    }
+};
+
+namespace {
+
+fluid_settings_t* MidiSettings(int rate) {
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) return nullptr;
+    fluid_settings_setnum(settings, "synth.sample-rate", rate);
+    fluid_settings_setnum(settings, "synth.gain", MIDI_GAIN);
+    fluid_settings_setint(settings, "synth.threadsafe-api", 0);  // the mixer's lock guards it
+    return settings;
+}
+
+}  // namespace
+
+void* AudioMixer::LoadSoundFont(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_fonts->lock);
+    auto it = m_fonts->loaded.find(path);
+    if (it != m_fonts->loaded.end()) return it->second;
+    if (!m_fonts->holder) {
+        if (!m_fonts->settings) m_fonts->settings = MidiSettings(m_rate);
+        if (m_fonts->settings) m_fonts->holder = new_fluid_synth(m_fonts->settings);
+        if (!m_fonts->holder) return nullptr;
+    }
+    // A file that fails is read again by the next voice (it may have been mended meanwhile).
+    if (fluid_synth_sfload(m_fonts->holder, path.c_str(), 0) == FLUID_FAILED) return nullptr;
+    ++g_soundFontLoads;
+    fluid_sfont_t* font = fluid_synth_get_sfont(m_fonts->holder, 0);  // the newest comes first
+    if (font) m_fonts->loaded[path] = font;
+    return font;
+}
+
+void AudioMixer::ReleaseSynth(Voice* v) {
     if (v->player) delete_fluid_player(v->player);
-    if (v->synth) delete_fluid_synth(v->synth);
+    v->player = nullptr;
+    if (v->synth) {
+        if (v->font) fluid_synth_remove_sfont(v->synth, v->font);  // the font stays loaded
+        delete_fluid_synth(v->synth);
+    }
+    v->synth = nullptr;
+    v->font = nullptr;
     if (v->settings) delete_fluid_settings(v->settings);
-    delete v;
+    v->settings = nullptr;
 }
 
 void AudioMixer::Silence(Voice* v) {
@@ -179,11 +238,16 @@ void AudioMixer::Silence(Voice* v) {
     if (v->synth) fluid_synth_all_sounds_off(v->synth, -1);
 }
 
-AudioMixer::AudioMixer(int rate) : m_rate(rate) {}
+AudioMixer::AudioMixer(int rate) : m_rate(rate), m_fonts(std::make_unique<SoundFonts>()) {}
 
 AudioMixer::~AudioMixer() {
     CloseDevice();
-    for (auto& [id, v] : m_voices) FreeVoice(v);
+    for (auto& [id, v] : m_voices) {
+        ReleaseSynth(v);
+        delete v;
+    }
+    m_voices.clear();
+    m_fonts.reset();  // no synthesiser refers to the fonts any more
 }
 
 bool AudioMixer::OpenDevice(std::string* error) {
@@ -234,30 +298,37 @@ int AudioMixer::AddVoice(std::shared_ptr<const AudioClip> clip, std::string* err
         if (error) *error = "no sound";
         return 0;
     }
-    auto* v = new Voice;
+    auto v = std::make_unique<Voice>();
     v->clip = std::move(clip);
+    fluid_sfont_t* font = nullptr;
+    std::string path;
     if (v->clip->IsMidi()) {
-        std::string font = FindSoundFont();
-        if (font.empty()) {
+        path = FindSoundFont();
+        if (path.empty()) {
             if (error) *error = "no General MIDI SoundFont (install one, or set HOROMEKI_SOUNDFONT)";
-            FreeVoice(v);
             return 0;
         }
         QuietFluidSynth();
-        v->settings = new_fluid_settings();
-        fluid_settings_setnum(v->settings, "synth.sample-rate", m_rate);
-        fluid_settings_setnum(v->settings, "synth.gain", MIDI_GAIN);
-        fluid_settings_setint(v->settings, "synth.threadsafe-api", 0);  // the mixer's lock guards it
+        font = static_cast<fluid_sfont_t*>(LoadSoundFont(path));
+        v->settings = font ? MidiSettings(m_rate) : nullptr;
         v->synth = v->settings ? new_fluid_synth(v->settings) : nullptr;
-        if (!v->synth || fluid_synth_sfload(v->synth, font.c_str(), 1) == FLUID_FAILED) {
-            if (error) *error = "cannot load the SoundFont " + font;
-            FreeVoice(v);
+        if (!v->synth) {
+            if (error) *error = "cannot load the SoundFont " + path;
+            ReleaseSynth(v.get());  // refers to no font yet
             return 0;
         }
     }
     std::lock_guard<std::mutex> lock(m_lock);
+    if (font) {
+        if (fluid_synth_add_sfont(v->synth, font) == FLUID_FAILED) {
+            if (error) *error = "cannot load the SoundFont " + path;
+            ReleaseSynth(v.get());
+            return 0;
+        }
+        v->font = font;
+    }
     int id = m_nextVoice++;
-    m_voices[id] = v;
+    m_voices[id] = v.release();
     return id;
 }
 
@@ -269,8 +340,9 @@ void AudioMixer::RemoveVoice(int voice) {
         if (it == m_voices.end()) return;
         v = it->second;
         m_voices.erase(it);
+        ReleaseSynth(v);  // its notes let go of the shared font's samples here
     }
-    FreeVoice(v);  // out of the audio thread's reach now
+    delete v;  // out of the audio thread's reach now
 }
 
 void AudioMixer::Start(int voice, bool loop) {

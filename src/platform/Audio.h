@@ -56,6 +56,10 @@ bool DecodeOggVorbis(const std::filesystem::path& file, size_t headerRoom, std::
 // of Debian's standard ones that is installed; empty when there is none.
 std::string FindSoundFont();
 
+// How many times this process has read a SoundFont file into memory. A mixer reads each file once,
+// at its first MIDI voice, and every MIDI voice of that mixer plays from that one copy.
+int SoundFontLoads();
+
 class AudioMixer {
 public:
     explicit AudioMixer(int rate = AUDIO_RATE);
@@ -88,10 +92,12 @@ public:
 
 private:
     struct Voice;
+    struct SoundFonts;
+    void* LoadSoundFont(const std::string& path);  // the loaded font, or nullptr
     void MixLocked(float* out, int frames);
     static void DeviceCallback(void* user, uint8_t* stream, int len);
-    static void FreeVoice(Voice* v);
-    static void Silence(Voice* v);  // with the lock held
+    static void ReleaseSynth(Voice* v);  // with the lock held
+    static void Silence(Voice* v);       // with the lock held
 
     int m_rate;
     uint32_t m_device = 0;
@@ -102,6 +108,7 @@ private:
     std::vector<float> m_scratch;   // the device callback's float mix
     std::vector<float> m_midiLeft;  // FluidSynth's output, one channel each
     std::vector<float> m_midiRight;
+    std::unique_ptr<SoundFonts> m_fonts;  // the MIDI voices' SoundFonts, each read once
 };
 
 }  // namespace Platform

@@ -372,6 +372,48 @@ TEST_F(OfflineAudio, MidiMakesSoundAndAOneShotEnds) {
     EXPECT_LT(Rms(MixOffline(audio, 4410)), 5.0);
 }
 
+// However many MIDI sounds are loaded, replaced or unloaded, the SoundFont is read once, at the
+// first of them; and every one of them sounds exactly as it does alone.
+TEST_F(OfflineAudio, MidiSoundsShareOneSoundFont) {
+    if (Platform::FindSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    TestSupport::WriteFile("a.mid", ShortMidi());
+    TestSupport::WriteFile(
+        "b.mid", SoundMaker::MidiFile(480, 400000, {{0, 73}, {1, 33}},
+                                      {{0, 900, 0, 72, 90}, {0, 900, 1, 36, 90}, {960, 400, 0, 74, 80}}, 1920));
+    auto alone = [](const std::wstring& file) {
+        DirectAudio solo;
+        EXPECT_EQ(solo.InitOffline(44100), 1);
+        EXPECT_TRUE(solo.Load(file, 1));
+        solo.Play(1);
+        return MixOffline(solo, 44100 * 2);
+    };
+    const Samples soloA = alone(L"a.mid"), soloB = alone(L"b.mid");
+    ASSERT_GT(Rms(soloA), 300.0);
+    ASSERT_GT(Rms(soloB), 300.0);
+
+    const int before = Platform::SoundFontLoads();
+    for (int id = 1; id <= 8; ++id) ASSERT_TRUE(audio.Load(id % 2 ? L"a.mid" : L"b.mid", id));
+    ASSERT_TRUE(audio.Load(L"b.mid", 3));  // replaces a.mid under id 3
+    EXPECT_EQ(Platform::SoundFontLoads(), before + 1);
+
+    struct Case {
+        int id;
+        const Samples& expected;
+    };
+    for (const Case& c : {Case{5, soloA}, Case{3, soloB}, Case{8, soloB}, Case{1, soloA}}) {
+        audio.Play(c.id);
+        EXPECT_EQ(MixOffline(audio, 44100 * 2), c.expected) << "sound " << c.id;
+        audio.Stop(999);
+        MixOffline(audio, 4410);
+    }
+
+    audio.UnloadAll();
+    ASSERT_TRUE(audio.Load(L"a.mid", 2));
+    audio.Play(2);
+    EXPECT_EQ(MixOffline(audio, 44100 * 2), soloA);
+    EXPECT_EQ(Platform::SoundFontLoads(), before + 1);
+}
+
 // The setting names the SoundFont; one that is missing leaves the standard places, one that is no
 // SoundFont makes MIDI sounds fail to load, keeping what was there.
 TEST_F(OfflineAudio, TheSoundFontSetting) {
