@@ -788,13 +788,18 @@ void SceneMakeField::LoadStampImages() {
 void SceneMakeField::LoadFieldImages() {
     FieldData* pF = GetFriendFieldDataPointer();
     const size_t n = std::min<size_t>(pF->imageList.size(), STAMP_TEXTURE_NUM);
+    // Entry i goes into slot 141 + i. An unreadable entry after the first takes no slot, so the
+    // entries after it close up: left empty, its slot would end the image list there and the
+    // stamps of every later image would lose their pictures.
+    int slot = STAMP_TEXTURE_BASE;
     for (size_t i = 0; i < n; ++i) {
         const std::wstring& path = pF->imageList[i];
         if (!IsLoadableImage(path)) {
             LogSkippedImage(path, L"not a readable image; its stamps are drawn as rectangles");
+            if (i == 0) ++slot;
             continue;
         }
-        TextureManager::Get().AddTexture(path, STAMP_TEXTURE_BASE + static_cast<int>(i));
+        TextureManager::Get().AddTexture(path, slot++);
     }
 }
 

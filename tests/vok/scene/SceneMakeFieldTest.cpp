@@ -595,6 +595,33 @@ TEST(SceneMakeField, BrokenStampFilesAreSkippedAndTheFieldsOwnImagesLoad) {
     EXPECT_EQ(list[idx], L"image\\hal_walk.png");
 }
 
+// ロード of a field whose image list names a file that is gone, with fewer stamp files than the
+// list holds: the stamps of the images after the missing one keep their pictures.
+TEST(SceneMakeField, LoadKeepsThePicturesAfterAMissingImage) {
+    EditorWorld w({"stamp", "data"}, [](const fs::path& d) {
+        for (const auto& e : fs::directory_iterator(d / "stamp"))
+            if (e.path().filename() != "000_none.png") fs::remove(e.path());
+        TestSupport::WriteFile(d / "save/latest.txt",
+                               "local savedata={\n\tLoadImageData={\n\t\t\"stamp/000_none.png\",\n"
+                               "\t\t\"image\\gone.png\",\n\t\t\"image\\hal_walk.png\",\n\t},\n"
+                               "\tStampGroupData_00000={\n\t\ttype=0,\n"
+                               "\t\tDispData_00000={\n\t\t\timageIndex=2,\n\t\t\tdst={\n\t\t\t\tx=50,\n"
+                               "\t\t\t\ty=50,\n\t\t\t},\n\t\t\tparts={\n\t\t\t\tx=0,\n\t\t\t\ty=0,\n\t\t\t\tw=32,\n"
+                               "\t\t\t\th=32,\n\t\t\t},\n\t\t},\n\t},\n\tsize={\n\t\tx=20,\n\t\ty=15,\n\t},\n}\n");
+    });
+    REQUIRE_GL(w.gl);
+    w.Key(DIK_A);
+    w.Frames(10, Input{});
+    w.Key(DIK_S);
+    ASSERT_EQ(w.StampCount(), 1u);
+    const auto& list = w.Field().imageList;
+    const uint32_t idx = w.Field().dispList[0].stamps[0].imageIndex;
+    ASSERT_LT(idx, list.size());
+    EXPECT_NE(idx, 0u);
+    EXPECT_EQ(list[idx], L"image\\hal_walk.png");
+    EXPECT_NE(TestSupport::ReadFile("log.txt").find("gone.png"), std::string::npos);
+}
+
 // Drawing: a reset cursor stamp placed at (100, 100) is a white 32 x 32 square centred there;
 // the scale truncates; the overlays stay in place on a scrolled field.
 TEST(SceneMakeField, DrawsStampsByLayerAndTheOverlaysInScreenSpace) {
