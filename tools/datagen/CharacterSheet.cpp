@@ -6,6 +6,7 @@
 
 #include "DataGen.h"
 #include "PngWriter.h"
+#include "Shapes.h"
 
 namespace {
 
@@ -25,26 +26,13 @@ uint32_t Darker(uint32_t c) {
 enum Facing { East = 0, West = 1, South = 2, North = 3 };
 
 // Drawing into one cell; West is drawn as East and mirrored afterwards.
-class Cell {
+class Cell : public DataGen::Shapes<Cell> {
 public:
     Cell(DataGen::ArgbImage& sheet, int col, int row) : m_sheet(sheet), m_x0(col * CELL), m_y0(row * CELL) {}
 
     void Put(int x, int y, uint32_t c) {
         if (x < 0 || y < 0 || x >= CELL || y >= CELL) return;
         m_sheet.At(m_x0 + x, m_y0 + y) = c;
-    }
-    void Rect(int x, int y, int w, int h, uint32_t c) {
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) Put(i, j, c);
-    }
-    // A filled ellipse in the box (x, y, w, h).
-    void Oval(int x, int y, int w, int h, uint32_t c) {
-        const double cx = x + w / 2.0, cy = y + h / 2.0, rx = w / 2.0, ry = h / 2.0;
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) {
-                const double dx = (i + 0.5 - cx) / rx, dy = (j + 0.5 - cy) / ry;
-                if (dx * dx + dy * dy <= 1.0) Put(i, j, c);
-            }
     }
     uint32_t Get(int x, int y) const { return m_sheet.At(m_x0 + x, m_y0 + y); }
 

@@ -7,6 +7,7 @@
 
 #include "DataGen.h"
 #include "PngWriter.h"
+#include "Shapes.h"
 
 namespace {
 
@@ -21,24 +22,12 @@ constexpr int SIZE = 64;
 
 enum Facing { North, South, East };
 
-class Canvas {
+class Canvas : public DataGen::Shapes<Canvas> {
 public:
     Canvas() : m_img(SIZE, SIZE, MAGENTA) {}
 
     void Put(int x, int y, uint32_t c) {
         if (x >= 0 && y >= 0 && x < SIZE && y < SIZE) m_img.At(x, y) = c;
-    }
-    void Rect(int x, int y, int w, int h, uint32_t c) {
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) Put(i, j, c);
-    }
-    void Oval(int x, int y, int w, int h, uint32_t c) {
-        const double cx = x + w / 2.0, cy = y + h / 2.0;
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) {
-                const double dx = (i + 0.5 - cx) / (w / 2.0), dy = (j + 0.5 - cy) / (h / 2.0);
-                if (dx * dx + dy * dy <= 1.0) Put(i, j, c);
-            }
     }
     // Every background pixel next to the figure becomes the outline colour.
     void Outline() {

@@ -16,6 +16,7 @@
 
 #include "DataGen.h"
 #include "PngWriter.h"
+#include "Shapes.h"
 #include "platform/ImageWrite.h"
 
 namespace {
@@ -44,25 +45,13 @@ uint32_t Shade(uint32_t c, int d) {
                static_cast<int>(c & 0xFF) + d);
 }
 
-class Canvas {
+class Canvas : public DataGen::Shapes<Canvas> {
 public:
     Canvas(int w, int h, uint32_t fill) : img(w, h, fill) {}
 
     void Put(int x, int y, uint32_t c) {
         if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
         img.At(x, y) = c;
-    }
-    void Rect(int x, int y, int w, int h, uint32_t c) {
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) Put(i, j, c);
-    }
-    void Oval(int x, int y, int w, int h, uint32_t c) {
-        const double cx = x + w / 2.0, cy = y + h / 2.0, rx = w / 2.0, ry = h / 2.0;
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) {
-                const double dx = (i + 0.5 - cx) / rx, dy = (j + 0.5 - cy) / ry;
-                if (dx * dx + dy * dy <= 1.0) Put(i, j, c);
-            }
     }
     // Every pixel: f(x, y, old) gives the new colour.
     void Each(const std::function<uint32_t(int, int, uint32_t)>& f) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "support/Rng.h"
 #include "support/TestSupport.h"
 #include "vok/game/Event.h"
 #include "vok/system/DebugWindow.h"
@@ -27,19 +28,9 @@ namespace {
 const char* const GOLDEN_FILE = HOROMEKI_SOURCE_DIR "/tests/vok/game/event_golden.txt";
 constexpr int SCRIPT_COUNT = 300;
 
-// A small deterministic generator, the same on every machine.
-class Rng {
-public:
-    explicit Rng(uint64_t seed) : m_State(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    uint32_t Next() {
-        m_State = m_State * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(m_State >> 33);
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
-    bool OneIn(int n) { return Below(n) == 0; }
-
-private:
-    uint64_t m_State;
+// The cases' generator (its stream number fixes the recorded sequence).
+struct Rng : TestSupport::Rng {
+    explicit Rng(uint64_t seed) : TestSupport::Rng(seed, 1) {}
 };
 
 // ---- the host ----------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "support/Rng.h"
 #include "support/TestSupport.h"
 #include "vok/file/FileInput.h"
 #include "vok/file/FileOutput.h"
@@ -26,17 +27,9 @@ const char* const GOLDEN_FILE = HOROMEKI_SOURCE_DIR "/tests/vok/utile/text_tree_
 constexpr int TREE_COUNT = 200;
 constexpr int TEXT_COUNT = 100;
 
-class Rng {
-public:
-    explicit Rng(uint64_t seed) : m_State(seed * 0x9E3779B97F4A7C15ull + 7) {}
-    uint32_t Next() {
-        m_State = m_State * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(m_State >> 33);
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
-
-private:
-    uint64_t m_State;
+// The cases' generator (its stream number fixes the recorded sequence).
+struct Rng : TestSupport::Rng {
+    explicit Rng(uint64_t seed) : TestSupport::Rng(seed, 7) {}
 };
 
 std::wstring Text(Rng& rng, int maxLength) {
