@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "support/Rng.h"
+#include "support/Golden.h"
 #include "support/TestSupport.h"
 #include "vok/game/Event.h"
 #include "vok/system/DebugWindow.h"
@@ -192,12 +192,6 @@ struct Gen {
     }
 };
 
-uint64_t Fnv1a(const std::string& s) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
 // Runs one generated script as a stage does and gives its trace.
 std::string Trace(int index) {
     Gen gen(static_cast<uint64_t>(index));
@@ -234,7 +228,7 @@ std::string Trace(int index) {
 int g_ResultFd = -1;
 
 void SendHash(const std::string& trace) {
-    const uint64_t h = Fnv1a(trace);
+    const uint64_t h = TestSupport::Fnv1a(trace);
     [[maybe_unused]] ssize_t n = write(g_ResultFd, &h, sizeof h);
 }
 
@@ -267,16 +261,9 @@ TEST(EventGolden, GeneratedScriptsGiveTheRecordedTraces) {
     TestSupport::ScopedWorkDir dir;
     std::vector<uint64_t> hashes;
     for (int i = 0; i < SCRIPT_COUNT; ++i) hashes.push_back(TraceHash(i));
-    if (std::getenv("HOROMEKI_RECORD_GOLDEN")) {
-        std::ofstream out(GOLDEN_FILE);
-        for (uint64_t h : hashes) out << std::hex << h << "\n";
-        GTEST_SKIP() << "recorded " << GOLDEN_FILE;
-    }
-    std::ifstream in(GOLDEN_FILE);
-    ASSERT_TRUE(in) << GOLDEN_FILE;
-    std::vector<uint64_t> recorded;
-    std::string line;
-    while (std::getline(in, line)) recorded.push_back(std::stoull(line, nullptr, 16));
+    if (TestSupport::RecordGolden(GOLDEN_FILE, hashes)) GTEST_SKIP() << "recorded " << GOLDEN_FILE;
+    ASSERT_TRUE(std::ifstream(GOLDEN_FILE)) << GOLDEN_FILE;
+    const std::vector<uint64_t> recorded = TestSupport::ReadGolden(GOLDEN_FILE);
     ASSERT_EQ(recorded.size(), hashes.size());
     for (int i = 0; i < SCRIPT_COUNT; ++i) {
         EXPECT_EQ(hashes[i], recorded[i]) << "script " << i << ":\n" << Gen(i).Script();

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "support/Rng.h"
+#include "support/Golden.h"
 #include "support/TestSupport.h"
 #include "vok/file/FileInput.h"
 #include "vok/file/FileOutput.h"
@@ -94,12 +94,6 @@ HashStructure Read(const std::string& bytes) {
     return reader.m_Root;
 }
 
-uint64_t Fnv1a(const std::string& s) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
 // A tree written, read back and written again: both files and the tree read.
 std::string TreeTrace(int index) {
     Rng rng(static_cast<uint64_t>(index));
@@ -143,18 +137,11 @@ std::string TextTrace(int index) {
 TEST(TextTreeGolden, GeneratedTreesAndTextsGiveTheRecordedBytesAndTrees) {
     TestSupport::ScopedWorkDir dir;
     std::vector<uint64_t> hashes;
-    for (int i = 0; i < TREE_COUNT; ++i) hashes.push_back(Fnv1a(TreeTrace(i)));
-    for (int i = 0; i < TEXT_COUNT; ++i) hashes.push_back(Fnv1a(TextTrace(i)));
-    if (std::getenv("HOROMEKI_RECORD_GOLDEN")) {
-        std::ofstream out(GOLDEN_FILE);
-        for (uint64_t h : hashes) out << std::hex << h << "\n";
-        GTEST_SKIP() << "recorded " << GOLDEN_FILE;
-    }
-    std::ifstream in(GOLDEN_FILE);
-    ASSERT_TRUE(in) << GOLDEN_FILE;
-    std::vector<uint64_t> recorded;
-    std::string line;
-    while (std::getline(in, line)) recorded.push_back(std::stoull(line, nullptr, 16));
+    for (int i = 0; i < TREE_COUNT; ++i) hashes.push_back(TestSupport::Fnv1a(TreeTrace(i)));
+    for (int i = 0; i < TEXT_COUNT; ++i) hashes.push_back(TestSupport::Fnv1a(TextTrace(i)));
+    if (TestSupport::RecordGolden(GOLDEN_FILE, hashes)) GTEST_SKIP() << "recorded " << GOLDEN_FILE;
+    ASSERT_TRUE(std::ifstream(GOLDEN_FILE)) << GOLDEN_FILE;
+    const std::vector<uint64_t> recorded = TestSupport::ReadGolden(GOLDEN_FILE);
     ASSERT_EQ(recorded.size(), hashes.size());
     for (int i = 0; i < TREE_COUNT; ++i) EXPECT_EQ(hashes[i], recorded[i]) << "tree " << i << ":\n" << TreeTrace(i);
     for (int i = 0; i < TEXT_COUNT; ++i) EXPECT_EQ(hashes[TREE_COUNT + i], recorded[TREE_COUNT + i]) << "text " << i;
