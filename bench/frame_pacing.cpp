@@ -4,8 +4,10 @@
 // share of the whole program, each beside its goal.
 //   bench_frame_pacing [data-set-dir] [seconds]
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -60,9 +62,30 @@ long WakeUps() {
     return ru.ru_nvcsw + ru.ru_nivcsw;
 }
 
-// The limiter's schedule is 60 frames per 1001 ms (the window restarts once a frame has passed
-// 1000 ms): 59.94 frames a second.
-constexpr double SCHEDULE_FPS = 60.0 * 1000.0 / 1001.0;
+// The limiter's schedule is 60 frames per 1000 ms: frame 60 of a window has the slot
+// start + 999.99996 (truncated to 999), is released at start + 1000, and that same clock reading
+// restarts the window. A release that wakes late across a millisecond stretches that window.
+constexpr double SCHEDULE_FPS = 60.0;
+
+// How late this machine wakes a thread from an absolute sleep, in ms (medians and percentiles of
+// `count` sleeps one slot apart). It bounds how close the intervals can come to their slots.
+std::vector<double> WakeLatencies(int count) {
+    std::vector<double> late;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    for (int i = 0; i < count; ++i) {
+        t.tv_nsec += 16666666;
+        if (t.tv_nsec >= 1000000000) {
+            t.tv_nsec -= 1000000000;
+            ++t.tv_sec;
+        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {}
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        late.push_back((now.tv_sec - t.tv_sec) * 1e3 + (now.tv_nsec - t.tv_nsec) / 1e6);
+    }
+    return late;
+}
 
 void LimiterAlone(double seconds) {
     FrameLimiter limiter;
@@ -86,6 +109,9 @@ void LimiterAlone(double seconds) {
     std::printf("  frames per second    %.3f (goal %.3f +- 0.01)\n", gaps.size() / span, SCHEDULE_FPS);
     std::printf("  99th percentile      %.3f ms (goal within 1 ms of the 16.7 ms slot)\n",
                 Bench::Percentile(gaps, 0.99));
+    std::vector<double> late = WakeLatencies(static_cast<int>(seconds * 60));
+    std::printf("  this machine wakes an absolute sleep late by %.3f ms (median), %.3f ms (99th percentile)\n",
+                Bench::Median(late), Bench::Percentile(late, 0.99));
 }
 
 }  // namespace
