@@ -84,24 +84,31 @@ std::wstring FromWideBytes(const std::string& bytes) {
 // CP932 holds ASCII (0x5C and 0x7E included) as itself, so runs of it are copied directly and
 // only the rest goes through iconv: most of the program's text is ASCII.
 std::string WideToCp932(const std::wstring& text, bool* lossy) {
-    size_t substituted = 0;
-    thread_local Converter conv("CP932", "WCHAR_T");
     std::string out;
     out.reserve(text.size());
-    const size_t n = text.size();
+    AppendWideToCp932(text.data(), text.size(), out, lossy);
+    return out;
+}
+
+void AppendWideToCp932(const wchar_t* text, size_t n, std::string& out, bool* lossy) {
+    size_t substituted = 0;
+    thread_local Converter conv("CP932", "WCHAR_T");
     for (size_t i = 0; i < n;) {
         size_t j = i;
         if (static_cast<unsigned long>(text[i]) < 0x80) {
-            while (j < n && static_cast<unsigned long>(text[j]) < 0x80) out += static_cast<char>(text[j++]);
+            while (j < n && static_cast<unsigned long>(text[j]) < 0x80) ++j;
+            const size_t at = out.size();
+            out.resize(at + (j - i));
+            char* dst = out.data() + at;
+            for (size_t k = i; k < j; ++k) *dst++ = static_cast<char>(text[k]);
         } else {
             while (j < n && static_cast<unsigned long>(text[j]) >= 0x80) ++j;
-            substituted += conv.Run(reinterpret_cast<const char*>(text.data() + i), (j - i) * sizeof(wchar_t),
-                                    sizeof(wchar_t), "?", out);
+            substituted +=
+                conv.Run(reinterpret_cast<const char*>(text + i), (j - i) * sizeof(wchar_t), sizeof(wchar_t), "?", out);
         }
         i = j;
     }
     if (lossy) *lossy = substituted > 0;
-    return out;
 }
 
 std::wstring Cp932ToWide(const std::string& bytes) { return Cp932ToWide(bytes.data(), bytes.size()); }

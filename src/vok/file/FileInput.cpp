@@ -33,7 +33,9 @@ namespace {
 // CR LF becomes LF (a CR on its own stays). The lines are then taken one by one, each followed by
 // one '\n', so the text ends with one '\n' more than the file had line ends.
 std::vector<char> AssembleText(const std::vector<char>& bytes) {
-    std::vector<char> text(bytes.size() + 1);
+    std::vector<char> text;
+    text.reserve(bytes.size() + 2);  // the '\n' after the last line and the reader's zero byte
+    text.resize(bytes.size() + 1);
     const size_t n = bytes.size();
     size_t out = 0;
     for (size_t i = 0; i < n; ++i) {

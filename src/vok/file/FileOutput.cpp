@@ -62,8 +62,9 @@ bool FileOutput::Impl::WriteString(const std::wstring& text) {
     bool lossy = false;
     // The text ends at its first zero character.
     const size_t length = std::wcslen(text.c_str());
-    const std::string narrow = length == text.size() ? Platform::WideToCp932(text, &lossy)
-                                                     : Platform::WideToCp932(text.substr(0, length), &lossy);
+    std::string& narrow = m_narrow;
+    narrow.clear();
+    Platform::AppendWideToCp932(text.data(), length, narrow, &lossy);
     if (lossy) {
         std::string line = narrow;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -71,8 +72,8 @@ bool FileOutput::Impl::WriteString(const std::wstring& text) {
     }
     if (m_mode != FILE_MODE_TEXT) return Write(narrow.data(), static_cast<int>(narrow.size()));
 
-    std::string out;
-    out.reserve(narrow.size() + 8);
+    std::string& out = m_lineEnds;
+    out.clear();
     for (size_t start = 0; start < narrow.size();) {
         size_t lf = narrow.find('\n', start);
         if (lf == std::string::npos) {

@@ -38,6 +38,10 @@ private:
     std::wstring m_openName;
     std::filesystem::path m_target;
     Platform::SafeFile m_replacement;  // the new content, when not appending
+    // What WriteString makes of a text, kept so that their room is made once: the CP932 bytes,
+    // and those with CR LF line ends.
+    std::string m_narrow;
+    std::string m_lineEnds;
 };
 
 }  // namespace Vok

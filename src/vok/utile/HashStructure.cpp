@@ -1,5 +1,7 @@
 #include "vok/utile/HashStructure.h"
 
+#include <cwchar>
+
 #include "vok/file/FileOutput.h"
 
 namespace Vok {
@@ -12,22 +14,12 @@ bool IsPair(unsigned long v) { return v > 0xFFFF && v <= 0x10FFFF; }
 
 }  // namespace
 
-bool Utf16Less::operator()(const std::wstring& a, const std::wstring& b) const {
-    const size_t n = a.size() < b.size() ? a.size() : b.size();
-    const wchar_t* pa = a.data();
-    const wchar_t* pb = b.data();
-    for (size_t i = 0; i < n; ++i) {
-        if (pa[i] == pb[i]) continue;
-        const unsigned long va = static_cast<unsigned long>(pa[i]) & 0xFFFFFFFFul;
-        const unsigned long vb = static_cast<unsigned long>(pb[i]) & 0xFFFFFFFFul;
-        if (va <= 0xFFFF && vb <= 0xFFFF) return va < vb;
-        const unsigned ha = HighUnit(va), hb = HighUnit(vb);
-        if (ha != hb) return ha < hb;
-        // The same high surrogate: the low one decides (a lone unit is the shorter sequence).
-        if (IsPair(va) != IsPair(vb)) return !IsPair(va);
-        return LowUnit(va) < LowUnit(vb);
-    }
-    return a.size() < b.size();
+bool Utf16Less::UnitsLess(unsigned long va, unsigned long vb) {
+    const unsigned ha = HighUnit(va), hb = HighUnit(vb);
+    if (ha != hb) return ha < hb;
+    // The same high surrogate: the low one decides (a lone unit is the shorter sequence).
+    if (IsPair(va) != IsPair(vb)) return !IsPair(va);
+    return LowUnit(va) < LowUnit(vb);
 }
 
 HashStructure& HashStructure::operator=(const HashStructure& other) {
@@ -74,10 +66,25 @@ std::vector<const std::wstring*> HashStructure::ValuesByIndex(const ValueMap& va
 }
 
 std::wstring HashStructure::MakeRecordName(const std::wstring& listName, int index) {
-    std::wstring digits = IntToWString(index);
     std::wstring name = listName + L"_";
-    if (static_cast<int>(digits.size()) < MAX_KETA) name.append(MAX_KETA - digits.size(), L'0');
-    return name + digits;
+    SetRecordIndex(name, name.size(), index);
+    return name;
+}
+
+void HashStructure::SetRecordIndex(std::wstring& name, size_t prefix, int index) {
+    wchar_t digits[16];
+    int n = 0;
+    // The decimal form IntToWString gives (a negative index keeps its sign before the digits).
+    const bool negative = index < 0;
+    unsigned long long v = negative ? 0ull - static_cast<long long>(index) : static_cast<unsigned long long>(index);
+    do {
+        digits[n++] = static_cast<wchar_t>(L'0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (negative) digits[n++] = L'-';
+    name.resize(prefix);
+    if (n < MAX_KETA) name.append(static_cast<size_t>(MAX_KETA - n), L'0');
+    while (n > 0) name += digits[--n];
 }
 
 }  // namespace Vok
@@ -131,36 +138,81 @@ bool IsArrayForm(const std::vector<const std::wstring*>& byIndex) {
 
 }  // namespace
 
+namespace {
+
+// The decimal form of n (what IntToWString gives), made in place.
+void AssignDecimal(std::wstring& out, size_t n) {
+    wchar_t digits[24];
+    wchar_t* p = digits + 24;
+    do {
+        *--p = static_cast<wchar_t>(L'0' + n % 10);
+        n /= 10;
+    } while (n);
+    out.assign(p, digits + 24);
+}
+
+// The characters that the reader treats apart from keeping them in the token.
+bool IsPlain(wchar_t c) {
+    switch (c) {
+        case L'\t':
+        case L'\n':
+        case L' ':
+        case L'"':
+        case L',':
+        case L'=':
+        case L'{':
+        case L'}': return false;
+        default: return true;
+    }
+}
+
+}  // namespace
+
 void HashStructureText::Parse(Vok::HashStructure& node, int depth) {
-    std::wstring token;
-    std::wstring key;
+    // The token and the key of this block live in buffers kept per nesting level, so that their
+    // room is made once and not again for every block.
+    while (m_Buffers.size() <= static_cast<size_t>(m_Nesting)) m_Buffers.emplace_back();
+    std::wstring& token = m_Buffers[static_cast<size_t>(m_Nesting)].first;
+    std::wstring& key = m_Buffers[static_cast<size_t>(m_Nesting)].second;
+    token.clear();
+    key.clear();
     bool quote = false;
     bool keyMode = true;
 
-    // A value goes under its key, or under the number of values so far; a new key that sorts
-    // after every key so far (the usual order of a written file) goes in at the end directly.
+    // A value goes under its key (replacing one there), or under the number of values so far.
+    // It is looked for first just after the value stored last: a written file gives its keys in
+    // the map's order, and a list's numbers mostly follow each other there too ("1", "10", "11").
+    Vok::HashStructure::ValueMap& values = node.m_Values;
+    auto hint = values.end();
     auto store = [&]() {
-        Vok::HashStructure::ValueMap& values = node.m_Values;
-        std::wstring numbered;
-        if (key.empty()) numbered = IntToWString(static_cast<int>(values.size()));
-        const std::wstring& k = key.empty() ? numbered : key;
-        if (values.empty() || Vok::Utf16Less()(values.rbegin()->first, k)) values.emplace_hint(values.end(), k, token);
-        else values[k] = token;
+        const std::wstring* k = &key;
+        if (key.empty()) {
+            AssignDecimal(m_Number, values.size());
+            k = &m_Number;
+        }
+        hint = std::next(values.insert_or_assign(hint, *k, token));
     };
 
-    while (m_ReadPos < m_Text.size()) {
-        const wchar_t c = m_Text[m_ReadPos++];
+    const wchar_t* const text = m_Text.data();
+    const size_t size = m_Text.size();
+    while (m_ReadPos < size) {
         if (quote) {
             // Inside quotes every character is kept; the closing quote stores the value.
-            if (c == L'"') {
-                store();
-                token.clear();
-                quote = false;
-            } else {
-                token += c;
+            const wchar_t* from = text + m_ReadPos;
+            const wchar_t* close = std::wmemchr(from, L'"', size - m_ReadPos);
+            if (!close) {
+                token.append(from, size - m_ReadPos);
+                m_ReadPos = static_cast<unsigned int>(size);
+                break;
             }
+            token.append(from, static_cast<size_t>(close - from));
+            m_ReadPos = static_cast<unsigned int>(close - text) + 1;
+            store();
+            token.clear();
+            quote = false;
             continue;
         }
+        const wchar_t c = text[m_ReadPos++];
         switch (c) {
             case L'\t': break;
             case L'\n':
@@ -191,8 +243,9 @@ void HashStructureText::Parse(Vok::HashStructure& node, int depth) {
                     depth = 1;
                     Parse(node, depth);
                 } else {
+                    // Blocks usually come in their map order: each then goes in at the end.
                     Vok::HashStructure& child =
-                        node.m_Children.insert_or_assign(key, Vok::HashStructure(key)).first->second;
+                        node.m_Children.insert_or_assign(node.m_Children.end(), key, Vok::HashStructure(key))->second;
                     ++depth;
                     Parse(child, depth);
                 }
@@ -200,7 +253,14 @@ void HashStructureText::Parse(Vok::HashStructure& node, int depth) {
                 break;
             }
             case L'}': return;
-            default: token += c; break;
+            default: {
+                // The character and the plain ones after it, taken as one run.
+                size_t end = m_ReadPos;
+                while (end < size && IsPlain(text[end])) ++end;
+                token.append(text + m_ReadPos - 1, end - m_ReadPos + 1);
+                m_ReadPos = static_cast<unsigned int>(end);
+                break;
+            }
         }
     }
 }
@@ -229,7 +289,9 @@ void HashStructureText::Write(const Vok::HashStructure& node, int depth) {
     line += L"={\n";
     out->WriteString(line);
     // Only values that include the key "0" can be a value list.
-    const bool maybeList = node.m_Values.find(L"0") != node.m_Values.end();
+    // A value list's keys are "0" to n - 1, and "0" sorts before every other one of them (and
+    // before any key it could be mixed with that would spoil the list anyway).
+    const bool maybeList = !node.m_Values.empty() && node.m_Values.begin()->first == L"0";
     const std::vector<const std::wstring*> byIndex =
         maybeList ? Vok::HashStructure::ValuesByIndex(node.m_Values) : std::vector<const std::wstring*>();
     auto valueLine = [&](const std::wstring* key, const std::wstring& value) {

@@ -13,6 +13,7 @@
 // On top of the tree, lists are laid out in two ways: records as children named after the list
 // with "_" and a five-digit index, and plain values as one child whose values have the keys
 // "0", "1", ... (the ...StlContainer templates below).
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -26,7 +27,21 @@ namespace Vok {
 // Orders keys by their UTF-16 code units, one by one (a prefix first): upper-case Latin letters
 // come before lower-case ones, and the order is the same as on a 16-bit wchar_t system.
 struct Utf16Less {
-    bool operator()(const std::wstring& a, const std::wstring& b) const;
+    bool operator()(const std::wstring& a, const std::wstring& b) const {
+        const size_t n = a.size() < b.size() ? a.size() : b.size();
+        const wchar_t* pa = a.data();
+        const wchar_t* pb = b.data();
+        for (size_t i = 0; i < n; ++i) {
+            if (pa[i] == pb[i]) continue;
+            const unsigned long va = static_cast<unsigned long>(pa[i]) & 0xFFFFFFFFul;
+            const unsigned long vb = static_cast<unsigned long>(pb[i]) & 0xFFFFFFFFul;
+            if (va <= 0xFFFF && vb <= 0xFFFF) return va < vb;
+            return UnitsLess(va, vb);
+        }
+        return a.size() < b.size();
+    }
+    // Two different characters of which at least one is above U+FFFF.
+    static bool UnitsLess(unsigned long va, unsigned long vb);
 };
 
 class HashStructure {
@@ -55,6 +70,9 @@ public:
     // The name of element `index` of a record list: name, "_" and the index with leading zeros to
     // five digits ("DispData_00007").
     static std::wstring MakeRecordName(const std::wstring& listName, int index);
+    // The same in place: `name` keeps its first `prefix` characters (the list's name and "_")
+    // and gets the index's digits after them.
+    static void SetRecordIndex(std::wstring& name, size_t prefix, int index);
 
     // For i = 0 to size - 1, the value under the key i in decimal, or null where there is none.
     static std::vector<const std::wstring*> ValuesByIndex(const ValueMap& values);
@@ -119,7 +137,11 @@ private:
     // Moves the read position past the block just opened, to its matching '}' (quotes respected).
     void SkipBlock();
 
-    int m_Nesting = 0;       // blocks open in the running parse
+    int m_Nesting = 0;  // blocks open in the running parse
+    // The token and the key of each open block, by nesting level (a deque: a deeper level added
+    // leaves the outer ones where they are).
+    std::deque<std::pair<std::wstring, std::wstring>> m_Buffers;
+    std::wstring m_Number;   // the key of a value without one
     bool m_Skipped = false;  // a block too deep was skipped (logged once per parse)
 };
 
@@ -129,23 +151,34 @@ template <class Container>
 void HashStructure::LoadUserDataStlContainer(const std::wstring& name, HashStructure& node, Container& list) {
     list.clear();
     // Every element of the list loads; indices from 100000 on take their natural six digits.
+    std::wstring childName = name + L"_";
+    const size_t prefix = childName.size();
+    ChildMap& children = node.m_Children;
+    auto next = children.end();
     for (int i = 0;; ++i) {
-        HashStructure* child = node.FindChild(MakeRecordName(name, i));
-        if (!child) break;
+        SetRecordIndex(childName, prefix, i);
+        // The elements usually follow each other in the map: the child after the last one found
+        // is tried first.
+        if (next == children.end() || next->first != childName) next = children.find(childName);
+        if (next == children.end()) break;
         typename Container::value_type element{};
-        element.LoadData(*child);
-        list.push_back(element);
+        element.LoadData(next->second);
+        list.push_back(std::move(element));
+        ++next;
     }
 }
 
 template <class Container>
 void HashStructure::SaveUserDataStlContainer(const std::wstring& name, HashStructure& node, Container list) {
+    std::wstring childName = name + L"_";
+    const size_t prefix = childName.size();
     int i = 0;
     for (auto& element : list) {
-        const std::wstring childName = MakeRecordName(name, i++);
+        SetRecordIndex(childName, prefix, i++);
         HashStructure child(childName);
         element.SaveData(child);
-        node.m_Children.insert_or_assign(childName, std::move(child));
+        // The names grow in the map's order: each usually goes in at the end.
+        node.m_Children.insert_or_assign(node.m_Children.end(), childName, std::move(child));
     }
 }
 
