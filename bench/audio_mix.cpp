@@ -1,7 +1,9 @@
-// bench_audio_mix: the mixer mixing 16 effects and one MIDI tune, all sounding without a pause, for
-// 60 seconds of audio, offline; then the same work done by SDL2_mixer (its chunks and its music)
-// in the same run. Prints the CPU time per second of audio of each and their ratio; then the
-// memory the MIDI sounds take, 1 against 8 of them in one mixer.
+// bench_audio_mix: the mixer mixing 16 effects, with one MIDI tune and without, all sounding
+// without a pause, for 60 seconds of audio, offline; then the same work done by SDL2_mixer (its
+// chunks and its music: same sounds, rate, format and buffer size) in the same run, the two sides
+// taking turns. Prints the median CPU time per second of audio of each, their ratio beside its
+// goal, and what SDL2_mixer's device loop costs with nothing playing (a cost only its side pays:
+// ours is driven by hand); first the memory the MIDI sounds take, 1 against 8 of them in one mixer.
 #include <SDL.h>
 #include <malloc.h>
 #ifdef HOROMEKI_HAVE_SDL2_MIXER
@@ -9,6 +11,7 @@
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -31,6 +35,11 @@ constexpr int RATE = 44100;
 constexpr int SECONDS = 60;
 constexpr int EFFECTS = 16;
 constexpr int BLOCK = 1024;
+constexpr int RUNS = 5;  // of each case on each side; the median counts
+
+// Reading a SoundFont wakes FluidSynth's OpenMP threads, which spin a while after it: a cost of
+// the loading, kept out of the mixing's figures on both sides by waiting before the clock starts.
+void SettleAfterLoading() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
 
 double CpuSeconds() {
     timespec ts;
@@ -72,7 +81,8 @@ std::string TuneFile() {
     return SoundMaker::MidiFile(tpb, 500000, {{0, 73}, {1, 33}, {2, 48}}, notes, 16u * 4 * tpb);
 }
 
-double BenchOurs(const fs::path& dir) {
+// The CPU seconds our mixer takes for the effects, and the tune when withMidi.
+double BenchOurs(const fs::path& dir, bool withMidi) {
     Platform::AudioMixer mixer(RATE);
     std::vector<int> voices;
     std::string error;
@@ -82,12 +92,16 @@ double BenchOurs(const fs::path& dir) {
         auto clip = Platform::AudioClip::FromWave(bytes.data(), bytes.size(), RATE, &error);
         voices.push_back(mixer.AddVoice(clip, &error));
     }
-    std::ifstream in(dir / "tune.mid", std::ios::binary);
-    int tune = mixer.AddVoice(
-        Platform::AudioClip::FromMidi(std::string((std::istreambuf_iterator<char>(in)), {}), &error), &error);
-    if (!tune) std::printf("  (no MIDI: %s)\n", error.c_str());
+    int tune = 0;
+    if (withMidi) {
+        std::ifstream in(dir / "tune.mid", std::ios::binary);
+        tune = mixer.AddVoice(
+            Platform::AudioClip::FromMidi(std::string((std::istreambuf_iterator<char>(in)), {}), &error), &error);
+        if (!tune) std::printf("  (no MIDI: %s)\n", error.c_str());
+    }
     for (int v : voices) mixer.Start(v, true);
     if (tune) mixer.Start(tune, true);
+    SettleAfterLoading();
 
     std::vector<int16_t> out(BLOCK * 2);
     double peak = 0;
@@ -163,8 +177,9 @@ void CountMixed(void*, Uint8*, int len) { g_mixedFrames += len / 4; }
 
 // SDL2_mixer mixes only inside an open device: SDL's "disk" driver without its delay writes
 // to /dev/null as fast as the mixer makes the audio (it starts mixing as soon as it is open; the
-// count starts once everything plays).
-double BenchSdlMixer(const fs::path& dir, std::string* what) {
+// count starts once everything plays). The CPU seconds SDL2_mixer takes for the effects (when
+// withEffects) and the tune (when withMidi), per 60 seconds of audio; -1 when it cannot run.
+double BenchSdlMixer(const fs::path& dir, bool withEffects, bool withMidi, std::string* what) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
@@ -179,17 +194,21 @@ double BenchSdlMixer(const fs::path& dir, std::string* what) {
     Mix_AllocateChannels(EFFECTS);
     std::vector<Mix_Chunk*> chunks;
     for (int k = 0; k < EFFECTS; ++k) chunks.push_back(Mix_LoadWAV((dir / ("e" + std::to_string(k) + ".wav")).c_str()));
-    Mix_Music* music = Mix_LoadMUS((dir / "tune.mid").c_str());
-    if (music) {
+    Mix_Music* music = withMidi ? Mix_LoadMUS((dir / "tune.mid").c_str()) : nullptr;
+    if (!withMidi) {
+        *what = "no MIDI";
+    } else if (music) {
         *what = "MIDI decoders:";
         for (const char* d : {"FLUIDSYNTH", "TIMIDITY", "NATIVEMIDI"})
             if (Mix_HasMusicDecoder(d)) *what += std::string(" ") + d;
     } else {
         *what = std::string("no MIDI: ") + Mix_GetError();
     }
-    for (int k = 0; k < EFFECTS; ++k) Mix_PlayChannel(k, chunks[size_t(k)], -1);
+    if (withEffects)
+        for (int k = 0; k < EFFECTS; ++k) Mix_PlayChannel(k, chunks[size_t(k)], -1);
     if (music) Mix_PlayMusic(music, -1);
     Mix_SetPostMix(CountMixed, nullptr);
+    SettleAfterLoading();
 
     double start = CpuSeconds();
     g_mixedFrames = 0;
@@ -217,21 +236,53 @@ int main() {
     Write(dir / "tune.mid", TuneFile());
 
     BenchMidiMemory(dir);  // first, in memory nothing else has used yet
-    std::printf("mixing %d effects and one MIDI tune, %d s of audio at %d Hz\n", EFFECTS, SECONDS, RATE);
-    double ours = BenchOurs(dir);
-    std::printf("our mixer:  %.3f s CPU, %.2f ms CPU per second of audio\n", ours, ours * 1000.0 / SECONDS);
+    std::printf(
+        "mixing %d effects, with one MIDI tune and without, %d s of audio at %d Hz, 16-bit stereo, blocks of %d; "
+        "median of %d runs\n",
+        EFFECTS, SECONDS, RATE, BLOCK, RUNS);
+    struct Figures {
+        std::vector<double> midi, effects;
+    } ours, theirs;
+    std::vector<double> idle;
+    std::string what, whatMidi;
+    for (int run = 0; run < RUNS; ++run) {
+        ours.midi.push_back(BenchOurs(dir, true));
+        ours.effects.push_back(BenchOurs(dir, false));
 #ifdef HOROMEKI_HAVE_SDL2_MIXER
-    std::string what;
-    double theirs = BenchSdlMixer(dir, &what);
-    if (theirs < 0) {
-        std::printf("SDL2_mixer: could not run (%s)\n", what.c_str());
-    } else {
-        std::printf("SDL2_mixer: %.3f s CPU, %.2f ms CPU per second of audio (%s)\n", theirs, theirs * 1000.0 / SECONDS,
-                    what.c_str());
-        std::printf("ratio our mixer / SDL2_mixer: %.2f\n", ours / theirs);
+        theirs.midi.push_back(BenchSdlMixer(dir, true, true, &whatMidi));
+        theirs.effects.push_back(BenchSdlMixer(dir, true, false, &what));
+        idle.push_back(BenchSdlMixer(dir, false, false, &what));
+#endif
     }
+    auto perSecond = [](const std::vector<double>& cpu) { return Bench::Median(cpu) * 1000.0 / SECONDS; };
+    struct Row {
+        const char* name;
+        const std::vector<double>& ours;
+        const std::vector<double>& theirs;
+        double goal;
+        const std::string& what;
+    };
+    for (const Row& r : {Row{"16 effects and one MIDI tune", ours.midi, theirs.midi, 0.7, whatMidi},
+                         Row{"16 effects, no MIDI", ours.effects, theirs.effects, 0.4, what}}) {
+        std::printf("%s:\n  our mixer:  %.2f ms CPU per second of audio\n", r.name, perSecond(r.ours));
+#ifdef HOROMEKI_HAVE_SDL2_MIXER
+        if (Bench::Median(r.theirs) < 0) {
+            std::printf("  SDL2_mixer: could not run (%s)\n", r.what.c_str());
+            continue;
+        }
+        std::printf("  SDL2_mixer: %.2f ms CPU per second of audio (%s)\n", perSecond(r.theirs), r.what.c_str());
+        std::printf("  ratio our mixer / SDL2_mixer: %.2f (goal: <= %.1f)\n", perSecond(r.ours) / perSecond(r.theirs),
+                    r.goal);
 #else
-    std::printf("SDL2_mixer: not built in (install libsdl2-mixer-dev)\n");
+        std::printf("  SDL2_mixer: not built in (install libsdl2-mixer-dev)\n");
+#endif
+    }
+#ifdef HOROMEKI_HAVE_SDL2_MIXER
+    if (Bench::Median(idle) >= 0)
+        std::printf(
+            "SDL2_mixer's device loop with nothing playing (part of its figures above): %.2f ms CPU per second "
+            "of audio\n",
+            perSecond(idle));
 #endif
     return 0;
 }

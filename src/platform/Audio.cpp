@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Platform {
 
@@ -59,6 +62,36 @@ int16_t ToS16(float v) {
     if (s >= 32767.0f) return 32767;
     if (s <= -32768.0f) return -32768;
     return static_cast<int16_t>(std::lrintf(s));
+}
+
+// out[i] = ToS16(in[i]) for n samples, eight at a time where the processor can: the same
+// product, the same limits, the same rounding (the current mode, as lrintf's), and 0 for NaN.
+void ToS16(const float* in, int16_t* out, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(32768.0f), lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+    auto four = [&](const float* p) {
+        __m128 s = _mm_mul_ps(_mm_loadu_ps(p), scale);
+        s = _mm_andnot_ps(_mm_cmpunord_ps(s, s), s);
+        return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(s, lo), hi));
+    };
+    for (; i + 8 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(four(in + i), four(in + i + 4)));
+#endif
+    for (; i < n; ++i) out[i] = ToS16(in[i]);
+}
+
+// out[i] += in[i] for n floats of buffers that do not overlap, eight at a time where the processor
+// can (each sum as one at a time gives it).
+void AddInto(float* out, const float* in, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_ps(out + i, _mm_add_ps(_mm_loadu_ps(out + i), _mm_loadu_ps(in + i)));
+        _mm_storeu_ps(out + i + 4, _mm_add_ps(_mm_loadu_ps(out + i + 4), _mm_loadu_ps(in + i + 4)));
+    }
+#endif
+    for (; i < n; ++i) out[i] += in[i];
 }
 
 }  // namespace
@@ -394,7 +427,7 @@ void AudioMixer::MixS16(int16_t* out, int frames) {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_scratch.size() < size_t(frames) * 2) m_scratch.resize(size_t(frames) * 2);
     MixLocked(m_scratch.data(), frames);
-    for (int i = 0; i < frames * 2; ++i) out[i] = ToS16(m_scratch[i]);
+    ToS16(m_scratch.data(), out, size_t(frames) * 2);
 }
 
 void AudioMixer::DeviceCallback(void* user, uint8_t* stream, int len) {
@@ -407,18 +440,11 @@ void AudioMixer::MixLocked(float* out, int frames) {
     for (auto& [id, v] : m_voices) {
         if (!v->playing) continue;
         if (v->synth) {
-            if (m_midiLeft.size() < size_t(MIDI_CHUNK)) {
-                m_midiLeft.resize(MIDI_CHUNK);
-                m_midiRight.resize(MIDI_CHUNK);
-            }
+            if (m_midi.size() < size_t(MIDI_CHUNK) * 2) m_midi.resize(size_t(MIDI_CHUNK) * 2);
             for (int done = 0; done < frames;) {
                 int n = std::min(frames - done, MIDI_CHUNK);
-                fluid_synth_write_float(v->synth, n, m_midiLeft.data(), 0, 1, m_midiRight.data(), 0, 1);
-                float* o = out + size_t(done) * 2;
-                for (int i = 0; i < n; ++i) {
-                    o[2 * i] += m_midiLeft[i];
-                    o[2 * i + 1] += m_midiRight[i];
-                }
+                fluid_synth_write_float(v->synth, n, m_midi.data(), 0, 2, m_midi.data(), 1, 2);
+                AddInto(out + size_t(done) * 2, m_midi.data(), size_t(n) * 2);
                 done += n;
             }
             if (!v->loop && (!v->player || fluid_player_get_status(v->player) == FLUID_PLAYER_DONE) &&
@@ -440,9 +466,7 @@ void AudioMixer::MixLocked(float* out, int frames) {
                 }
             }
             size_t take = std::min(size_t(frames - i), n - v->pos);
-            float* o = out + size_t(i) * 2;
-            const float* src = s + v->pos * 2;
-            for (size_t k = 0; k < take * 2; ++k) o[k] += src[k];
+            AddInto(out + size_t(i) * 2, s + v->pos * 2, take * 2);
             i += int(take);
             v->pos += take;
         }

@@ -105,9 +105,8 @@ private:
     int m_nextVoice = 1;
     mutable std::mutex m_lock;
     std::map<int, Voice*> m_voices;
-    std::vector<float> m_scratch;   // the device callback's float mix
-    std::vector<float> m_midiLeft;  // FluidSynth's output, one channel each
-    std::vector<float> m_midiRight;
+    std::vector<float> m_scratch;         // the device callback's float mix
+    std::vector<float> m_midi;            // FluidSynth's output, interleaved stereo
     std::unique_ptr<SoundFonts> m_fonts;  // the MIDI voices' SoundFonts, each read once
 };
 
