@@ -122,11 +122,7 @@ std::wstring Cp932ToWide(const char* bytes, size_t n) {
     // one character.
     bool ascii = true;
     for (size_t i = 0; i < n; ++i) ascii &= static_cast<unsigned char>(bytes[i]) < 0x80;
-    if (ascii) {
-        out.resize(n);
-        for (size_t i = 0; i < n; ++i) out[i] = static_cast<wchar_t>(bytes[i]);
-        return out;
-    }
+    if (ascii) return std::wstring(bytes, bytes + n);  // each byte widened, without a fill first
     if (conv.Usable()) {
         out.resize(n);
         size_t written = 0;

@@ -32,20 +32,22 @@ namespace {
 // What the Windows runtime's text-mode reading makes of the bytes: the file ends at a byte 0x1A,
 // CR LF becomes LF (a CR on its own stays). The lines are then taken one by one, each followed by
 // one '\n', so the text ends with one '\n' more than the file had line ends.
-std::vector<char> AssembleText(const std::vector<char>& bytes) {
-    std::vector<char> text;
-    text.reserve(bytes.size() + 2);  // the '\n' after the last line and the reader's zero byte
-    text.resize(bytes.size() + 1);
-    const size_t n = bytes.size();
+// The text is assembled in place: it is never longer than the bytes it is made from, but for the
+// one '\n' at its end.
+std::vector<char> AssembleText(std::vector<char>&& bytes) {
+    std::vector<char> text = std::move(bytes);
+    const size_t n = text.size();
+    char* const data = text.data();
     size_t out = 0;
     for (size_t i = 0; i < n; ++i) {
-        const char c = bytes[i];
+        const char c = data[i];
         if (c == '\x1A') break;
-        if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') continue;
-        text[out++] = c;
+        if (c == '\r' && i + 1 < n && data[i + 1] == '\n') continue;
+        data[out++] = c;
     }
-    text[out++] = '\n';
     text.resize(out);
+    text.reserve(out + 2);  // the '\n' after the last line and the reader's zero byte
+    text.push_back('\n');
     return text;
 }
 
@@ -71,6 +73,7 @@ void FileInput::Impl::Open(const wchar_t* openName, const char* fileName, FileMo
     const std::streamoff length = in.tellg();
     in.seekg(0, std::ios::beg);
     if (length >= 0 && in.good()) {
+        bytes.reserve(static_cast<size_t>(length) + 2);  // room for what text mode adds
         bytes.resize(static_cast<size_t>(length));
         in.read(bytes.data(), length);
         bytes.resize(static_cast<size_t>(in.gcount()));
@@ -89,7 +92,7 @@ void FileInput::Impl::Open(const wchar_t* openName, const char* fileName, FileMo
     in.close();
 
     if (m_mode == FILE_MODE_TEXT) {
-        m_data = AssembleText(bytes);
+        m_data = AssembleText(std::move(bytes));
         m_fileSize = static_cast<unsigned int>(m_data.size());
         VOK_ASSERT(this->m_fileSize>0);
         m_data.push_back('\0');

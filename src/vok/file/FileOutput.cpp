@@ -42,6 +42,8 @@ void FileOutput::Impl::Open(const char* fileName, FileMode mode, int append) {
         AppendLog(m_fileName);
         VOK_ASSERT(!"ERROR! NOT OPEN FILE");
     }
+    // Saves are written line by line: a larger buffer than the default gives far fewer writes.
+    std::setvbuf(m_stream, nullptr, _IOFBF, 1 << 16);
 }
 
 void FileOutput::Impl::Close() {
@@ -62,6 +64,7 @@ bool FileOutput::Impl::WriteString(const std::wstring& text) {
     bool lossy = false;
     // The text ends at its first zero character.
     const size_t length = std::wcslen(text.c_str());
+    if (m_mode == FILE_MODE_TEXT && WriteAsciiText(text.data(), length)) return IsStatusOK();
     std::string& narrow = m_narrow;
     narrow.clear();
     Platform::AppendWideToCp932(text.data(), length, narrow, &lossy);
@@ -86,6 +89,23 @@ bool FileOutput::Impl::WriteString(const std::wstring& text) {
     if (!out.empty()) std::fwrite(out.data(), 1, out.size(), m_stream);
     m_byteTotal += static_cast<int>(narrow.size());
     return IsStatusOK();
+}
+
+bool FileOutput::Impl::WriteAsciiText(const wchar_t* text, size_t length) {
+    // ASCII is CP932 as it is; each '\n' goes out as CR LF.
+    std::string& out = m_lineEnds;
+    out.resize(length * 2);
+    char* dst = out.data();
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned long c = static_cast<unsigned long>(text[i]);
+        if (c >= 0x80) return false;
+        if (c == '\n') *dst++ = '\r';
+        *dst++ = static_cast<char>(c);
+    }
+    const size_t size = static_cast<size_t>(dst - out.data());
+    if (size) std::fwrite(out.data(), 1, size, m_stream);
+    m_byteTotal += static_cast<int>(length);
+    return true;
 }
 
 bool FileOutput::Impl::Write(const char* bytes, int size) {

@@ -28,6 +28,9 @@ public:
     int GetByteTotal() const { return m_byteTotal; }
 
 private:
+    // WriteString of a text mode file for text all in ASCII; false, with nothing written, for
+    // any other text.
+    bool WriteAsciiText(const wchar_t* text, size_t length);
     void Open(const char* fileName, FileMode mode, int append);
     void Close();
 
