@@ -81,6 +81,24 @@ void ToS16(const float* in, int16_t* out, size_t n) {
     for (; i < n; ++i) out[i] = ToS16(in[i]);
 }
 
+// out[2i] += in[i] and out[2i + 1] += in[i] for n frames of one channel into stereo, four at a time
+// where the processor can (each sum as one at a time gives it).
+void AddMonoInto(float* out, const float* in, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        const __m128 s = _mm_loadu_ps(in + i);
+        float* o = out + 2 * i;
+        _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_unpacklo_ps(s, s)));
+        _mm_storeu_ps(o + 4, _mm_add_ps(_mm_loadu_ps(o + 4), _mm_unpackhi_ps(s, s)));
+    }
+#endif
+    for (; i < n; ++i) {
+        out[2 * i] += in[i];
+        out[2 * i + 1] += in[i];
+    }
+}
+
 // out[i] += in[i] for n floats of buffers that do not overlap, eight at a time where the processor
 // can (each sum as one at a time gives it).
 void AddInto(float* out, const float* in, size_t n) {
@@ -143,8 +161,20 @@ std::shared_ptr<AudioClip> AudioClip::FromWave(const void* bytes, size_t size, i
     }
     auto clip = std::make_shared<AudioClip>();
     clip->m_rate = rate;
-    clip->m_samples.resize(outBytes / sizeof(float) / 2 * 2);
-    std::memcpy(clip->m_samples.data(), buf.data(), clip->m_samples.size() * sizeof(float));
+    // Both sides the same bit for bit (a mono file): one is kept, half the memory for the mixing to read.
+    const size_t frames = outBytes / sizeof(float) / 2;
+    std::vector<float> stereo(frames * 2);
+    std::memcpy(stereo.data(), buf.data(), stereo.size() * sizeof(float));
+    buf = std::vector<Uint8>();
+    size_t same = 0;
+    while (same < frames && std::memcmp(&stereo[2 * same], &stereo[2 * same + 1], sizeof(float)) == 0) ++same;
+    if (frames > 0 && same == frames) {
+        clip->m_channels = 1;
+        clip->m_samples.resize(frames);
+        for (size_t i = 0; i < frames; ++i) clip->m_samples[i] = stereo[2 * i];
+    } else {
+        clip->m_samples = std::move(stereo);
+    }
     return clip;
 }
 
@@ -454,6 +484,7 @@ void AudioMixer::MixLocked(float* out, int frames) {
         }
         const float* s = v->clip->Samples().data();
         const size_t n = v->clip->FrameCount();
+        const bool mono = v->clip->Channels() == 1;
         int i = 0;
         while (i < frames) {
             if (v->pos >= n) {
@@ -466,7 +497,8 @@ void AudioMixer::MixLocked(float* out, int frames) {
                 }
             }
             size_t take = std::min(size_t(frames - i), n - v->pos);
-            AddInto(out + size_t(i) * 2, s + v->pos * 2, take * 2);
+            if (mono) AddMonoInto(out + size_t(i) * 2, s + v->pos, take);
+            else AddInto(out + size_t(i) * 2, s + v->pos * 2, take * 2);
             i += int(take);
             v->pos += take;
         }

@@ -2,7 +2,7 @@
 // Sound output: our own mixer over SDL audio.
 //
 // A clip is a sound ready to play: PCM converted to the mixer's format (stereo float at the mixer's
-// rate), or a Standard MIDI File that FluidSynth renders while it plays. A voice plays one clip,
+// rate; kept as one channel when both sides are the same), or a Standard MIDI File that FluidSynth renders while it plays. A voice plays one clip,
 // once or looping. SDL's audio thread mixes the voices; every change to the voices takes the
 // mixer's lock, so once RemoveVoice has returned, that thread never reads the voice or its clip
 // again. Without an output device the mixer can be driven by hand (Mix), which tests and the
@@ -32,14 +32,17 @@ public:
 
     bool IsMidi() const { return m_isMidi; }
     int Rate() const { return m_rate; }
-    // PCM: interleaved stereo samples, two per frame.
+    // PCM: interleaved samples, Channels() per frame: 2, or 1 for a sound whose two sides are the
+    // same sample for sample (it plays on both).
     const std::vector<float>& Samples() const { return m_samples; }
-    size_t FrameCount() const { return m_samples.size() / 2; }
+    int Channels() const { return m_channels; }
+    size_t FrameCount() const { return m_samples.size() / size_t(m_channels); }
     const std::string& MidiData() const { return m_midi; }
 
 private:
     bool m_isMidi = false;
     int m_rate = 0;
+    int m_channels = 2;
     std::vector<float> m_samples;
     std::string m_midi;
 };

@@ -334,6 +334,30 @@ void CheckGolden(const char* file, const std::string& environment, const std::ve
     GTEST_SKIP() << "recorded " << file;
 }
 
+// A sound whose two sides are the same sample for sample is kept as one channel (half the memory
+// for the mixing to read); the golden mixes show that it sounds the same.
+TEST(AudioMixGolden, SoundsWithTheSameTwoSidesAreKeptAsOneChannel) {
+    std::vector<int16_t> same = Tone(2, 1, 22050, 0.2, 0.3), twoSides;
+    for (int16_t s : same) twoSides.insert(twoSides.end(), {s, s});
+    struct {
+        const char* name;
+        Clip clip;
+        int channels;
+    } const cases[] = {
+        {"16-bit mono 22050", Wave16(1, 1, 22050, 0.2), 1},
+        {"16-bit mono 44100", Wave16(1, 1, 44100, 0.2), 1},
+        {"8-bit mono 8000", Wave8(1, 1, 8000, 0.2), 1},
+        {"16-bit stereo, both sides the same", Wave(SoundMaker::Wave16(twoSides, 2, 22050)), 1},
+        {"16-bit stereo 22050", Wave16(1, 2, 22050, 0.2), 2},
+        {"16-bit stereo 48000", Wave16(1, 2, 48000, 0.2), 2},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.clip) << c.name;
+        EXPECT_EQ(c.clip->Channels(), c.channels) << c.name;
+        EXPECT_EQ(c.clip->Samples().size(), c.clip->FrameCount() * size_t(c.channels)) << c.name;
+    }
+}
+
 TEST(AudioMixGolden, PcmMixesGiveTheRecordedSamples) { CheckGolden(PCM_GOLDEN, PcmEnvironment(), PcmCases()); }
 
 TEST(AudioMixGolden, MidiMixesGiveTheRecordedSamples) {
