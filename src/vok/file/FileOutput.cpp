@@ -42,12 +42,11 @@ void FileOutput::Impl::Open(const char* fileName, FileMode mode, int append) {
         AppendLog(m_fileName);
         VOK_ASSERT(!"ERROR! NOT OPEN FILE");
     }
-    // Saves are written line by line: a larger buffer than the default gives far fewer writes.
-    std::setvbuf(m_stream, nullptr, _IOFBF, 1 << 16);
 }
 
 void FileOutput::Impl::Close() {
     if (!m_stream) return;
+    Flush();
     const bool replacing = m_stream == m_replacement.Stream();
     const bool ok = replacing ? m_replacement.Commit() : std::fclose(m_stream) == 0;
     m_stream = nullptr;
@@ -59,12 +58,12 @@ void FileOutput::Impl::Close() {
 }
 
 bool FileOutput::Impl::WriteString(const std::wstring& text) {
+    if (m_mode == FILE_MODE_TEXT && AppendAsciiText(text)) return FlushIfFull();
     // Text files are in CP932: what it cannot hold is written as '?', and log.txt says where, so
     // that a changed value (a stamp's path, say) is never lost without a word.
     bool lossy = false;
     // The text ends at its first zero character.
     const size_t length = std::wcslen(text.c_str());
-    if (m_mode == FILE_MODE_TEXT && WriteAsciiText(text.data(), length)) return IsStatusOK();
     std::string& narrow = m_narrow;
     narrow.clear();
     Platform::AppendWideToCp932(text.data(), length, narrow, &lossy);
@@ -75,8 +74,7 @@ bool FileOutput::Impl::WriteString(const std::wstring& text) {
     }
     if (m_mode != FILE_MODE_TEXT) return Write(narrow.data(), static_cast<int>(narrow.size()));
 
-    std::string& out = m_lineEnds;
-    out.clear();
+    std::string& out = m_pending;
     for (size_t start = 0; start < narrow.size();) {
         size_t lf = narrow.find('\n', start);
         if (lf == std::string::npos) {
@@ -86,30 +84,45 @@ bool FileOutput::Impl::WriteString(const std::wstring& text) {
         out.append(narrow, start, lf - start).append("\r\n");
         start = lf + 1;
     }
-    if (!out.empty()) std::fwrite(out.data(), 1, out.size(), m_stream);
     m_byteTotal += static_cast<int>(narrow.size());
-    return IsStatusOK();
+    return FlushIfFull();
 }
 
-bool FileOutput::Impl::WriteAsciiText(const wchar_t* text, size_t length) {
-    // ASCII is CP932 as it is; each '\n' goes out as CR LF.
-    std::string& out = m_lineEnds;
-    out.resize(length * 2);
-    char* dst = out.data();
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned long c = static_cast<unsigned long>(text[i]);
-        if (c >= 0x80) return false;
+bool FileOutput::Impl::AppendAsciiText(const std::wstring& text) {
+    // ASCII is CP932 as it is; each '\n' goes out as CR LF. The text ends at its first zero.
+    std::string& out = m_pending;
+    const size_t start = out.size();
+    out.resize(start + text.size() * 2);
+    char* dst = out.data() + start;
+    size_t length = 0;
+    for (; length < text.size(); ++length) {
+        const unsigned long c = static_cast<unsigned long>(text[length]);
+        if (c == 0) break;
+        if (c >= 0x80) {
+            out.resize(start);
+            return false;
+        }
         if (c == '\n') *dst++ = '\r';
         *dst++ = static_cast<char>(c);
     }
-    const size_t size = static_cast<size_t>(dst - out.data());
-    if (size) std::fwrite(out.data(), 1, size, m_stream);
+    out.resize(static_cast<size_t>(dst - out.data()));
     m_byteTotal += static_cast<int>(length);
     return true;
 }
 
+bool FileOutput::Impl::FlushIfFull() {
+    if (m_pending.size() >= PENDING_LIMIT) Flush();
+    return IsStatusOK();
+}
+
+void FileOutput::Impl::Flush() {
+    if (!m_pending.empty()) std::fwrite(m_pending.data(), 1, m_pending.size(), m_stream);
+    m_pending.clear();
+}
+
 bool FileOutput::Impl::Write(const char* bytes, int size) {
     VOK_ASSERT(size>0);
+    Flush();
     if (m_mode == FILE_MODE_INVERT) {
         std::vector<char> copy(bytes, bytes + size);
         for (char& c : copy) c = static_cast<char>(~c);

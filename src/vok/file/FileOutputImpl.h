@@ -28,9 +28,14 @@ public:
     int GetByteTotal() const { return m_byteTotal; }
 
 private:
-    // WriteString of a text mode file for text all in ASCII; false, with nothing written, for
-    // any other text.
-    bool WriteAsciiText(const wchar_t* text, size_t length);
+    // WriteString of a text mode file for text all in ASCII (up to its first zero character);
+    // false, with nothing written, for any other text.
+    bool AppendAsciiText(const std::wstring& text);
+    // Text lines gather in m_pending and go to the stream in blocks of about PENDING_LIMIT bytes,
+    // before any other write and on closing.
+    bool FlushIfFull();
+    void Flush();
+    static constexpr size_t PENDING_LIMIT = 1 << 16;
     void Open(const char* fileName, FileMode mode, int append);
     void Close();
 
@@ -42,9 +47,9 @@ private:
     std::filesystem::path m_target;
     Platform::SafeFile m_replacement;  // the new content, when not appending
     // What WriteString makes of a text, kept so that their room is made once: the CP932 bytes,
-    // and those with CR LF line ends.
+    // and those with CR LF line ends not yet handed to the stream.
     std::string m_narrow;
-    std::string m_lineEnds;
+    std::string m_pending;
 };
 
 }  // namespace Vok
