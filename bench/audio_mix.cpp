@@ -3,8 +3,11 @@
 // chunks and its music: same sounds, rate, format and buffer size) in the same run, the two sides
 // taking turns. Prints the median CPU time per second of audio of each, their ratio beside its
 // goal, and what SDL2_mixer's device loop costs with nothing playing (a cost only its side pays:
-// ours is driven by hand); first the memory the MIDI sounds take, 1 against 8 of them in one mixer.
+// ours is driven by hand) and what FluidSynth alone takes to render the tune (a cost both sides
+// pay, the floor under the figures with MIDI); first the memory the MIDI sounds take, 1 against
+// 8 of them in one mixer.
 #include <SDL.h>
+#include <fluidsynth.h>
 #include <malloc.h>
 #ifdef HOROMEKI_HAVE_SDL2_MIXER
 #include <SDL_mixer.h>
@@ -121,6 +124,35 @@ double ResidentMb() {
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     return 0;
+}
+
+// The CPU seconds FluidSynth alone takes to render the tune as our mixer has it render: the same
+// settings, the same calls of one block each; 0 without a SoundFont.
+double BenchFluidSynthAlone(const fs::path& dir) {
+    const std::string font = Platform::FindSoundFont();
+    if (font.empty()) return 0;
+    std::ifstream in(dir / "tune.mid", std::ios::binary);
+    const std::string tune((std::istreambuf_iterator<char>(in)), {});
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", RATE);
+    fluid_settings_setnum(settings, "synth.gain", 0.5);
+    fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_synth_sfload(synth, font.c_str(), 1);
+    fluid_player_t* player = new_fluid_player(synth);
+    fluid_player_add_mem(player, tune.data(), tune.size());
+    fluid_player_set_loop(player, -1);
+    fluid_player_play(player);
+    SettleAfterLoading();
+    std::vector<float> out(BLOCK * 2);
+    double start = CpuSeconds();
+    for (long done = 0; done < long(RATE) * SECONDS; done += BLOCK)
+        fluid_synth_write_float(synth, BLOCK, out.data(), 0, 2, out.data(), 1, 2);
+    double cpu = CpuSeconds() - start;
+    delete_fluid_player(player);
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return cpu;
 }
 
 // The memory 1 and then 8 MIDI sounds take in one mixer (each plays a moment, so that whatever
@@ -243,11 +275,12 @@ int main() {
     struct Figures {
         std::vector<double> midi, effects;
     } ours, theirs;
-    std::vector<double> idle;
+    std::vector<double> idle, floor;
     std::string what, whatMidi;
     for (int run = 0; run < RUNS; ++run) {
         ours.midi.push_back(BenchOurs(dir, true));
         ours.effects.push_back(BenchOurs(dir, false));
+        floor.push_back(BenchFluidSynthAlone(dir));
 #ifdef HOROMEKI_HAVE_SDL2_MIXER
         theirs.midi.push_back(BenchSdlMixer(dir, true, true, &whatMidi));
         theirs.effects.push_back(BenchSdlMixer(dir, true, false, &what));
@@ -276,6 +309,16 @@ int main() {
 #else
         std::printf("  SDL2_mixer: not built in (install libsdl2-mixer-dev)\n");
 #endif
+    }
+    if (Bench::Median(floor) > 0) {
+        std::printf(
+            "FluidSynth alone rendering the tune (part of both figures with MIDI): %.2f ms CPU per second of audio",
+            perSecond(floor));
+#ifdef HOROMEKI_HAVE_SDL2_MIXER
+        if (Bench::Median(theirs.midi) > 0)
+            std::printf("; it alone is %.2f of SDL2_mixer's", perSecond(floor) / perSecond(theirs.midi));
+#endif
+        std::printf("\n");
     }
 #ifdef HOROMEKI_HAVE_SDL2_MIXER
     if (Bench::Median(idle) >= 0)
