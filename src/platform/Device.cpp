@@ -62,6 +62,14 @@ Texture::Texture(int width, int height)
       m_Height(height < 0 ? 0 : height),
       m_Pixels(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height), 0u) {}
 
+Texture::Texture(int width, int height, std::vector<uint32_t>&& pixels) : Texture(0, 0) {
+    m_Width = width < 0 ? 0 : width;
+    m_Height = height < 0 ? 0 : height;
+    const size_t count = static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height);
+    if (pixels.size() == count) m_Pixels = std::move(pixels);
+    else m_Pixels.assign(count, 0u);
+}
+
 Texture::~Texture() {
     if (m_Gl) glDeleteTextures(1, &m_Gl);
 }

@@ -116,7 +116,10 @@ enum : uint32_t { None = 0, Point = 1, Linear = 2 };
 class Texture {
 public:
     Texture(int width, int height);  // pixels start as 0 (transparent black)
-    ~Texture();                      // frees the GL texture (needs the context when one was made)
+    // Takes the pixels (row-major, width x height; another count gives the first constructor's
+    // transparent black).
+    Texture(int width, int height, std::vector<uint32_t>&& pixels);
+    ~Texture();  // frees the GL texture (needs the context when one was made)
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileIo.h"
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -481,6 +482,15 @@ bool DecodeDds(const unsigned char* data, size_t size, DecodedImage& out, std::s
     if (!b.Has(pos, static_cast<size_t>(W) * H * px)) return Fail(error, "truncated DDS pixels");
     const MaskChannel r(b.U32(92)), g(b.U32(96)), bl(b.U32(100)), a((pfFlags & 0x1) ? b.U32(104) : 0);
     Allocate(out, W, H);
+    // The usual 32-bit layout (A8R8G8B8 or X8R8G8B8, as the font pages are) is the pixels' own
+    // 0xAARRGGBB in little-endian order: copied whole.
+    if (std::endian::native == std::endian::little && px == 4 && r.mask == 0x00FF0000u && g.mask == 0x0000FF00u &&
+        bl.mask == 0x000000FFu && (a.mask == 0xFF000000u || a.mask == 0)) {
+        std::memcpy(out.pixels.data(), data + pos, out.pixels.size() * 4);
+        if (!a.mask)
+            for (uint32_t& p : out.pixels) p |= 0xFF000000u;
+        return true;
+    }
     for (size_t i = 0; i < out.pixels.size(); ++i) {
         const unsigned char* p = data + pos + i * px;
         uint32_t v = p[0] | (p[1] << 8);
@@ -531,8 +541,7 @@ bool ReadImageFile(const std::filesystem::path& path, DecodedImage& out, std::st
 }
 
 void KeyAndPadToPowerOfTwo(DecodedImage& image, uint32_t colorKey) {
-    for (uint32_t& p : image.pixels)
-        if (p == colorKey) p = 0;
+    for (uint32_t& p : image.pixels) p = p == colorKey ? 0u : p;  // without a branch, so it vectorises
     int pw = 1, ph = 1;
     while (pw < image.width) pw <<= 1;
     while (ph < image.height) ph <<= 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Device.h"
@@ -188,6 +189,21 @@ TEST_F(DeviceTest, TextureModulatesPointSampledWithTransparentBorder) {
     TexQuad(d, &tex, 300, 100, 4, 2, 0.0f, 0.0f, 1.0f, 1.0f);
     d.EndScene();
     EXPECT_EQ(gl.Pixel(300, 100), 0xFF00FFFFu);
+}
+
+TEST(Texture, TakesPixelsOfItsSizeAndOtherwiseStartsTransparent) {
+    std::vector<uint32_t> pixels = {1, 2, 3, 4, 5, 6};
+    const uint32_t* given = pixels.data();
+    Texture tex(3, 2, std::move(pixels));
+    EXPECT_EQ(tex.GetWidth(), 3);
+    EXPECT_EQ(tex.GetHeight(), 2);
+    EXPECT_EQ(tex.Pixels(), given);  // taken over, not copied
+    EXPECT_EQ(tex.LockRect().Pitch, 12);
+    EXPECT_EQ(tex.Pixels()[5], 6u);
+
+    Texture wrong(2, 2, std::vector<uint32_t>{1, 2, 3});
+    ASSERT_EQ(wrong.GetWidth(), 2);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(wrong.Pixels()[i], 0u) << i;
 }
 
 TEST_F(DeviceTest, LinesAndStateRoundTrip) {

@@ -226,12 +226,15 @@ std::string DdsHeader(int w, int h, uint32_t pfFlags, uint32_t fourCC, uint32_t 
     return o.s;
 }
 
-std::string DdsArgb(bool alpha) {
+// 32 bits per pixel, A8R8G8B8 or X8R8G8B8, or with red and blue swapped (A8B8G8R8).
+std::string DdsArgb(bool alpha, bool swapped = false) {
     Out o;
-    o.raw(DdsHeader(W, H, alpha ? 0x41 : 0x40, 0, 32, 0xFF0000, 0xFF00, 0xFF, alpha ? 0xFF000000 : 0));
+    const uint32_t r = swapped ? 0xFF : 0xFF0000, b = swapped ? 0xFF0000 : 0xFF;
+    o.raw(DdsHeader(W, H, alpha ? 0x41 : 0x40, 0, 32, r, 0xFF00, b, alpha ? 0xFF000000 : 0));
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             uint32_t c = PALETTE[IndexAt(x, y, 16)];
+            if (swapped) c = (c & 0xFF00FF00) | (c >> 16 & 0xFF) | (c & 0xFF) << 16;
             o.u32(alpha ? (c & 0x00FFFFFF) | (static_cast<uint32_t>(x * 60) << 24) : (c & 0x00FFFFFF));
         }
     return o.s;
@@ -330,6 +333,7 @@ std::vector<Case> Cases() {
                 px.push_back((PALETTE[IndexAt(x, y, 16)] & 0xFFFFFF) | (static_cast<uint32_t>(x * 60) << 24));
         cases.push_back({"dds a8r8g8b8", DdsArgb(true), W, H, px, 0});
         cases.push_back({"dds x8r8g8b8", DdsArgb(false), W, H, all, 0});
+        cases.push_back({"dds a8b8g8r8", DdsArgb(true, true), W, H, px, 0});
     }
     {
         // Block colours red 0xFFFF0000, blue 0xFF0000FF; row 0 indices 0 1 2 3, rows 1-2 index 0.

@@ -1,6 +1,6 @@
 #include "vok/system/TextureManager.h"
 
-#include <cstring>
+#include <utility>
 
 #include "platform/ImageRead.h"
 #include "platform/Path.h"
@@ -49,8 +49,7 @@ bool TextureManager::LoadTexture(const std::wstring& path, Platform::Texture*& t
     bool ok = m_pDevice != nullptr && path.size() < 260 && Platform::ReadImageFile(Platform::NativePath(path), image);
     if (ok) {
         Platform::KeyAndPadToPowerOfTwo(image, COLOR_KEY);
-        texture = new Platform::Texture(image.width, image.height);
-        std::memcpy(texture->Pixels(), image.pixels.data(), image.pixels.size() * sizeof(uint32_t));
+        texture = new Platform::Texture(image.width, image.height, std::move(image.pixels));
         return true;
     }
     AppendLog(path);
