@@ -10,7 +10,9 @@
 // watches the folder (inotify) and takes the moment that file appears.
 //
 // Without DISPLAY it starts a display of its own under Xvfb.
-//   bench_startup [data-set-dir] [runs] [program]
+// Given several programs (a build of main beside a changed one), it starts them in turn and prints
+// the figures of each.
+//   bench_startup [data-set-dir] [runs] [program...]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -165,27 +167,35 @@ Run StartOnce(const std::string& exe, const fs::path& work, const fs::path& dump
     return run;
 }
 
-// The figures of several starts with one sound driver ("" for SDL's own choice).
-void Measure(const std::string& exe, const fs::path& work, int runs, const std::string& audio, const char* label) {
-    std::vector<double> loading, boot;
+// The figures of several starts of each program with one sound driver ("" for SDL's own choice);
+// the programs take turns, so that a change in the machine's load falls on all of them alike.
+void Measure(const std::vector<std::string>& exes, const fs::path& work, int runs, const std::string& audio,
+             const char* label) {
+    std::vector<std::vector<double>> loading(exes.size()), boot(exes.size());
     for (int i = 0; i < runs; ++i) {
-        Run r = StartOnce(exe, work, work / "dump", audio);
-        if (r.loading < 0.0 || r.boot < 0.0) {
-            std::fprintf(stderr, "run %d (%s): no %s frame within %d s; the program wrote:\n", i + 1, label,
-                         r.loading < 0.0 ? "loading" : "boot-scene", RUN_TIMEOUT_MS / 1000);
-            std::string cmd = "cat '" + (work / "out.txt").string() + "' >&2";
-            if (std::system(cmd.c_str()) != 0) {}
-            std::exit(1);
+        for (size_t e = 0; e < exes.size(); ++e) {
+            Run r = StartOnce(exes[e], work, work / "dump", audio);
+            if (r.loading < 0.0 || r.boot < 0.0) {
+                std::fprintf(stderr, "run %d of %s (%s): no %s frame within %d s; the program wrote:\n", i + 1,
+                             exes[e].c_str(), label, r.loading < 0.0 ? "loading" : "boot-scene", RUN_TIMEOUT_MS / 1000);
+                std::string cmd = "cat '" + (work / "out.txt").string() + "' >&2";
+                if (std::system(cmd.c_str()) != 0) {}
+                std::exit(1);
+            }
+            loading[e].push_back(r.loading);
+            boot[e].push_back(r.boot);
         }
-        loading.push_back(r.loading);
-        boot.push_back(r.boot);
     }
     std::printf("%s (median of %d starts):\n", label, runs);
-    std::printf("  exec to the loading frame:              %.3f s (min %.3f, max %.3f)  (goal <= %.2f s)\n",
-                Bench::Median(loading), Bench::Percentile(loading, 0.0), Bench::Percentile(loading, 1.0),
-                GOAL_LOADING_S);
-    std::printf("  exec to the boot scene's first frame:   %.3f s (min %.3f, max %.3f)  (goal <= %.2f s)\n",
-                Bench::Median(boot), Bench::Percentile(boot, 0.0), Bench::Percentile(boot, 1.0), GOAL_BOOT_S);
+    for (size_t e = 0; e < exes.size(); ++e) {
+        if (exes.size() > 1) std::printf(" %s\n", exes[e].c_str());
+        std::printf("  exec to the loading frame:              %.3f s (min %.3f, max %.3f)  (goal <= %.2f s)\n",
+                    Bench::Median(loading[e]), Bench::Percentile(loading[e], 0.0), Bench::Percentile(loading[e], 1.0),
+                    GOAL_LOADING_S);
+        std::printf("  exec to the boot scene's first frame:   %.3f s (min %.3f, max %.3f)  (goal <= %.2f s)\n",
+                    Bench::Median(boot[e]), Bench::Percentile(boot[e], 0.0), Bench::Percentile(boot[e], 1.0),
+                    GOAL_BOOT_S);
+    }
 }
 
 }  // namespace
@@ -193,12 +203,15 @@ void Measure(const std::string& exe, const fs::path& work, int runs, const std::
 int main(int argc, char** argv) {
     const fs::path data = argc > 1 ? fs::path(argv[1]) : fs::path(HOROMEKI_DATASET_DIR);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-    const std::string exe = argc > 3 ? fs::absolute(argv[3]).string()
-                                     : (fs::read_symlink("/proc/self/exe").parent_path() / "horomeki").string();
-    if (!fs::exists(exe) || !fs::is_directory(data)) {
-        std::fprintf(stderr, "usage: bench_startup [data-set-dir] [runs] [program] (no %s)\n",
-                     fs::exists(exe) ? data.c_str() : exe.c_str());
-        return 1;
+    std::vector<std::string> exes;
+    for (int i = 3; i < argc; ++i) exes.push_back(fs::absolute(argv[i]).string());
+    if (exes.empty()) exes.push_back((fs::read_symlink("/proc/self/exe").parent_path() / "horomeki").string());
+    for (const std::string& exe : exes) {
+        if (!fs::exists(exe) || !fs::is_directory(data)) {
+            std::fprintf(stderr, "usage: bench_startup [data-set-dir] [runs] [program...] (no %s)\n",
+                         fs::exists(exe) ? data.c_str() : exe.c_str());
+            return 1;
+        }
     }
 
     // A working folder of links to the data set, as the end-to-end tests make: what the program
@@ -217,10 +230,11 @@ int main(int argc, char** argv) {
         setenv("DISPLAY", display.Display().c_str(), 1);
     }
     unsetenv("SDL_VIDEODRIVER");  // the program's own window on the display, as a user sees it
-    std::printf("%s on DISPLAY %s\n", exe.c_str(), std::getenv("DISPLAY"));
+    std::printf("%s on DISPLAY %s\n", exes.size() == 1 ? exes[0].c_str() : "the programs below",
+                std::getenv("DISPLAY"));
 
-    Measure(exe, work.Path(), runs, "dummy", "SDL_AUDIODRIVER=dummy (as the tests run)");
-    Measure(exe, work.Path(), runs, "", "SDL's own sound driver");
+    Measure(exes, work.Path(), runs, "dummy", "SDL_AUDIODRIVER=dummy (as the tests run)");
+    Measure(exes, work.Path(), runs, "", "SDL's own sound driver");
     std::string out;
     if (FILE* f = std::fopen((work.Path() / "out.txt").c_str(), "r")) {
         char line[512];
