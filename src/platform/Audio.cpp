@@ -315,11 +315,13 @@ AudioMixer::~AudioMixer() {
 
 bool AudioMixer::OpenDevice(std::string* error) {
     if (m_device) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error) *error = SDL_GetError();
-        return false;
+    if (!m_audioInit) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            if (error) *error = SDL_GetError();
+            return false;
+        }
+        m_audioInit = true;
     }
-    m_audioInit = true;
     SDL_AudioSpec want{};
     want.freq = m_rate;
     want.format = AUDIO_S16SYS;
@@ -335,9 +337,10 @@ bool AudioMixer::OpenDevice(std::string* error) {
     // No changes allowed: SDL converts to whatever the hardware takes.
     SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev == 0) {
+        // The sound system stays up until the mixer closes (as it does with a device): shutting it
+        // down here would wait for its device-watching thread (ALSA's sleeps 100 ms at a time) in
+        // the middle of start-up.
         if (error) *error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m_audioInit = false;
         return false;
     }
     m_device = dev;
