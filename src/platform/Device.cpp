@@ -166,7 +166,7 @@ Device::~Device() {
     glDeleteVertexArrays(2, m_Vao);
     glDeleteBuffers(1, &m_Vbo);
     glDeleteFramebuffers(1, &m_Fbo);
-    glDeleteRenderbuffers(1, &m_ColorRb);
+    glDeleteTextures(1, &m_ColorTex);
     glDeleteRenderbuffers(1, &m_DepthRb);
 }
 
@@ -179,16 +179,19 @@ bool Device::Init(int width, int height, std::string* error) {
         return false;
     }
 
-    // The offscreen target.
-    glGenRenderbuffers(1, &m_ColorRb);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_ColorRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    // The offscreen target; its colour is a texture, which the window's present reads.
+    glGenTextures(1, &m_ColorTex);
+    glBindTexture(GL_TEXTURE_2D, m_ColorTex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenRenderbuffers(1, &m_DepthRb);
     glBindRenderbuffer(GL_RENDERBUFFER, m_DepthRb);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glGenFramebuffers(1, &m_Fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorRb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_ColorTex, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DepthRb);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         if (error) *error = "the offscreen target cannot be made";
@@ -198,7 +201,7 @@ bool Device::Init(int width, int height, std::string* error) {
     // (then the depth buffer is neither read nor written, and the rasteriser skips it).
     glGenFramebuffers(1, &m_FboColorOnly);
     glBindFramebuffer(GL_FRAMEBUFFER, m_FboColorOnly);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorRb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_ColorTex, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         if (error) *error = "the offscreen target cannot be made";
         return false;

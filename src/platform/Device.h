@@ -221,8 +221,9 @@ public:
     // The rectangle is clipped to the target; pixels outside it read as 0.
     std::vector<uint32_t> ReadPixels(int x, int y, int w, int h);
 
-    // The GL framebuffer of the target (for presenting it).
+    // The GL framebuffer of the target and its colour texture (for presenting it).
     unsigned int GetTargetFramebuffer() const { return m_Fbo; }
+    unsigned int GetTargetTexture() const { return m_ColorTex; }
     // The GL sampler that holds sampler 0's states (for the 3-D path).
     unsigned int GetSampler() const { return m_Sampler; }
 
@@ -235,7 +236,7 @@ private:
     bool m_InScene = false;
     bool m_SpecialisedPaths = true;
     States m_States{};
-    unsigned int m_Fbo = 0, m_ColorRb = 0, m_DepthRb = 0;
+    unsigned int m_Fbo = 0, m_ColorTex = 0, m_DepthRb = 0;
     bool UsesModulateProgram() const;
     enum class FragmentAlpha { Any, Opaque, Binary };
     bool PlainModulateSuffices(const VertexTex* vertices, size_t count, FragmentAlpha* kind) const;

@@ -264,4 +264,82 @@ bool Device::PlainModulateSuffices(const VertexTex* v, size_t count, FragmentAlp
     return true;
 }
 
+// ---- the window's present --------------------------------------------------------------------
+
+namespace {
+
+// The texture unit the present reads from; the device draws with unit 0 alone.
+constexpr int PRESENT_TEXTURE_UNIT = 1;
+
+// A triangle that covers the whole viewport, made from the vertex number alone.
+const char* const PRESENT_VERTEX_SHADER = R"(#version 330 core
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// The texel under the pixel, as a blit with nearest filtering picks it: uOrigin is the picture's
+// top-left corner in GL's window coordinates (rows from the bottom), uScale the whole factor; the
+// texture's row 0 is the picture's top row. A pixel centre's offset from the corner divided by the
+// factor lies at least 1/32 from a whole number, so the conversion to a texel is exact.
+const char* const PRESENT_FRAGMENT_SHADER = R"(#version 330 core
+uniform sampler2D uTarget;
+uniform vec2 uOrigin;
+uniform float uScale;
+out vec4 oColor;
+void main() {
+    vec2 d = vec2(gl_FragCoord.x - uOrigin.x, uOrigin.y - gl_FragCoord.y) / uScale;
+    oColor = texelFetch(uTarget, ivec2(d), 0);
+}
+)";
+
+}  // namespace
+
+PresentProgram::~PresentProgram() {
+    if (m_Program) glDeleteProgram(m_Program);
+    if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
+}
+
+bool PresentProgram::Make(std::string* error) {
+    m_Program = LinkProgram(PRESENT_VERTEX_SHADER, PRESENT_FRAGMENT_SHADER, error);
+    if (!m_Program) return false;
+    m_uOrigin = glGetUniformLocation(m_Program, "uOrigin");
+    m_uScale = glGetUniformLocation(m_Program, "uScale");
+    glUseProgram(m_Program);
+    glUniform1i(glGetUniformLocation(m_Program, "uTarget"), PRESENT_TEXTURE_UNIT);
+    glGenVertexArrays(1, &m_Vao);  // no attributes: the vertex shader needs none
+    return true;
+}
+
+void PresentProgram::Draw(unsigned int texture, int w, int h, int x, int y, int scale, int dw, int dh) const {
+    glViewport(0, 0, dw, dh);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The borders around the picture are black; a picture that covers the whole window needs
+    // no clear beneath it.
+    if (x > 0 || y > 0 || w * scale < dw || h * scale < dh) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const GLboolean blend = glIsEnabled(GL_BLEND), cull = glIsEnabled(GL_CULL_FACE), depth = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    const int top = dh - y;  // GL's rows count from the bottom
+    glViewport(x, top - h * scale, w * scale, h * scale);
+    glUseProgram(m_Program);
+    glUniform2f(m_uOrigin, static_cast<float>(x), static_cast<float>(top));
+    glUniform1f(m_uScale, static_cast<float>(scale));
+    glActiveTexture(GL_TEXTURE0 + PRESENT_TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(m_Vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    if (blend) glEnable(GL_BLEND);
+    if (cull) glEnable(GL_CULL_FACE);
+    if (depth) glEnable(GL_DEPTH_TEST);
+    glViewport(0, 0, dw, dh);
+}
+
 }  // namespace Platform

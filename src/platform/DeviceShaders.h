@@ -20,4 +20,28 @@ extern const char* const VERTEX_SHADER_3D;
 // The linked program of the two sources, 0 with a message in *error.
 unsigned int LinkProgram(const char* vertexSource, const char* fragmentSource, std::string* error);
 
+// The window's present (Window::Present): the target's texture into the bound draw framebuffer,
+// each texel a square of the whole scale, black around the picture; the pixels a framebuffer blit
+// with nearest filtering gives, but drawn with a GLSL program, which comes from the driver's
+// shader cache (Mesa's software renderer compiles a blit's own shaders anew in every run, which
+// held up the program's first frame).
+class PresentProgram {
+public:
+    PresentProgram() = default;
+    ~PresentProgram();  // needs the context when the program was made
+    PresentProgram(const PresentProgram&) = delete;
+    PresentProgram& operator=(const PresentProgram&) = delete;
+
+    // Makes the program; the GL context must be current. False with a message in *error.
+    bool Make(std::string* error);
+    // Draws the texture of w x h texels with its top-left corner at (x, y) (pixels from the top
+    // left) into the bound draw framebuffer of dw x dh pixels. The device's blending, culling and
+    // depth test are left as they were, the viewport covers the framebuffer.
+    void Draw(unsigned int texture, int w, int h, int x, int y, int scale, int dw, int dh) const;
+
+private:
+    unsigned int m_Program = 0, m_Vao = 0;
+    int m_uOrigin = -1, m_uScale = -1;
+};
+
 }  // namespace Platform

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/CodePage.h"
+#include "platform/DeviceShaders.h"
 #include "platform/DisplayLoss.h"
 #include "platform/SdlBridge.h"
 
@@ -19,6 +20,7 @@ Window* g_pWindow = nullptr;
 struct Window::Native {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    std::unique_ptr<PresentProgram> present;
 };
 
 Window::Window() : m_pNative(std::make_unique<Native>()) {}
@@ -74,6 +76,8 @@ std::unique_ptr<Window> Window::Create(const std::wstring& title, int width, int
     std::string deviceError;
     if (!w->m_pDevice->Init(width, height, &deviceError))
         return fail("the drawing device cannot be created: " + deviceError);
+    w->m_pNative->present = std::make_unique<PresentProgram>();
+    if (!w->m_pNative->present->Make(&deviceError)) return fail("the drawing device cannot be created: " + deviceError);
     if (!hidden) SDL_RaiseWindow(w->m_pNative->window);
     return w;
 }
@@ -81,7 +85,8 @@ std::unique_ptr<Window> Window::Create(const std::wstring& title, int width, int
 Window* Window::Get() { return g_pWindow; }
 
 Window::~Window() {
-    m_pDevice.reset();  // its GL objects go while the context is current
+    m_pNative->present.reset();  // GL objects go while the context is current
+    m_pDevice.reset();
     if (m_pNative->context) SDL_GL_DeleteContext(m_pNative->context);
     if (m_pNative->window) {
         SDL_DestroyWindow(m_pNative->window);
@@ -129,19 +134,7 @@ void Window::Present() {
     SDL_GL_GetDrawableSize(m_pNative->window, &dw, &dh);
     Placement p = GetPlacement();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, dw, dh);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // The borders around the picture are black; a picture that covers the whole window needs
-    // no clear beneath it.
-    if (p.x > 0 || p.y > 0 || m_Width * p.scale < dw || m_Height * p.scale < dh) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_pDevice->GetTargetFramebuffer());
-    // The target's row 0 is the screen's top row; the window's row 0 is its bottom row.
-    int top = dh - p.y;
-    glBlitFramebuffer(0, 0, m_Width, m_Height, p.x, top, p.x + m_Width * p.scale, top - m_Height * p.scale,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_pNative->present->Draw(m_pDevice->GetTargetTexture(), m_Width, m_Height, p.x, p.y, p.scale, dw, dh);
     SDL_GL_SwapWindow(m_pNative->window);
     glBindFramebuffer(GL_FRAMEBUFFER, m_pDevice->GetTargetFramebuffer());
     glViewport(0, 0, m_Width, m_Height);
