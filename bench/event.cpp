@@ -1,5 +1,6 @@
 // The event-script interpreter: statements per second on a long generated script with a loop,
 // conditions and a no-op command, and the load time (read, convert, label scan) of a 1 MB script.
+// `bench_event interp` or `bench_event load` runs one of the two alone (for a profile).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "platform/CodePage.h"
 #include "vok/file/FileInput.h"
 #include "vok/game/Event.h"
 #include "vok/system/DebugWindow.h"
@@ -37,14 +39,16 @@ std::string LoopScript(int blocks) {
     return s + "goto(\nlavelname=\"top\"\n)\n";
 }
 
-// About 1 MB of statements, labels, blocks and comments.
+// About 1 MB of statements, labels, blocks and comments, in the program's code page (CP932) as
+// the data set's scripts are.
 std::string MegabyteScript() {
     std::string s;
     for (int i = 0; s.size() < (1u << 20); ++i) {
         const std::string n = std::to_string(i);
-        s += "label(\nname=\"L" + n + "\"\n)\n# step " + n + "\n";
-        s += "message(\n=\"ここは " + n + " ばんめ\"\ndw=\"つづく\"\n)\n";
-        s += "if(\nparam1=select\nparam2=\"はい\"\noperator=\"equ\"\n)\n{\nwait(\nafterFrame=1\n)\n}\n";
+        std::string block = "label(\nname=\"L" + n + "\"\n)\n# step " + n + "\n";
+        block += "message(\n=\"ここは " + n + " ばんめ\"\ndw=\"つづく\"\n)\n";
+        block += "if(\nparam1=select\nparam2=\"はい\"\noperator=\"equ\"\n)\n{\nwait(\nafterFrame=1\n)\n}\n";
+        s += Platform::WideToCp932(Platform::Utf8ToWide(block));
     }
     return s;
 }
@@ -53,7 +57,8 @@ void Write(const std::string& path, const std::string& text) { std::ofstream(pat
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
     Bench::TempDir dir;
     std::filesystem::current_path(dir.Path());
     using Bench::Clock;
@@ -61,7 +66,7 @@ int main() {
     Vok::DebugWindow::Create();
 
     Write("loop.txt", LoopScript(200));
-    {
+    if (only != "load") {
         Vok::Event event(L"loop.txt");
         event.m_pGetValueFunction = GetValue;
         event.SetEvent(L"cmd", NoOp);
@@ -78,7 +83,7 @@ int main() {
 
     const std::string big = MegabyteScript();
     Write("big.txt", big);
-    {
+    if (only != "interp") {
         const int runs = 5;
         double best = 1e9;
         size_t labels = 0;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <memory>
 
 namespace Platform {
 namespace {
@@ -69,6 +70,81 @@ private:
     iconv_t m_cd;
 };
 
+// CP932 by table: every byte below 0x80, every high byte that is a character alone and every
+// pair of a lead byte and a trail byte (0x40 to 0xFC) that is one character, as iconv gives them.
+// The table asks iconv once per byte and once per lead byte's row, the row when its lead byte is
+// first met; 0 marks what is not such a character, and a text holding any is left to iconv.
+class Cp932Table {
+public:
+    explicit Cp932Table(Converter& conv) : m_conv(conv) {
+        char ascii[127];
+        for (int i = 0; i < 127; ++i) ascii[i] = static_cast<char>(i + 1);
+        wchar_t wide[127];
+        size_t written = 0;
+        m_usable = m_conv.RunWhole(ascii, sizeof ascii, reinterpret_cast<char*>(wide), sizeof wide, &written) &&
+                   written == sizeof wide;
+        for (int i = 0; m_usable && i < 127; ++i) m_usable = wide[i] == static_cast<wchar_t>(i + 1);
+        for (int b = 0x80; m_usable && b < 0x100; ++b) {
+            const char in = static_cast<char>(b);
+            wchar_t c = 0;
+            if (m_conv.RunWhole(&in, 1, reinterpret_cast<char*>(&c), sizeof c, &written) && written == sizeof c)
+                m_single[b - 0x80] = c;
+        }
+    }
+
+    // Decodes n bytes into out (room for n characters); false where the table has no answer.
+    bool Decode(const unsigned char* in, size_t n, wchar_t* out, size_t* produced) {
+        if (!m_usable) return false;
+        wchar_t* o = out;
+        for (size_t i = 0; i < n;) {
+            const unsigned char b = in[i];
+            if (b < 0x80) {
+                *o++ = static_cast<wchar_t>(b);
+                ++i;
+                continue;
+            }
+            if (const wchar_t c = m_single[b - 0x80]) {
+                *o++ = c;
+                ++i;
+                continue;
+            }
+            if (i + 1 >= n) return false;
+            const wchar_t c = Row(b)[in[i + 1]];
+            if (!c) return false;
+            *o++ = c;
+            i += 2;
+        }
+        *produced = static_cast<size_t>(o - out);
+        return true;
+    }
+
+private:
+    static constexpr int TRAIL_FIRST = 0x40, TRAIL_LAST = 0xFC;
+
+    const wchar_t* Row(unsigned char lead) {
+        std::unique_ptr<wchar_t[]>& row = m_rows[lead - 0x80];
+        if (row) return row.get();
+        row = std::make_unique<wchar_t[]>(256);
+        // All pairs of the row in one conversion: one character per pair, an undecodable pair
+        // stepped over whole and marked with a zero character.
+        std::string pairs;
+        for (int t = TRAIL_FIRST; t <= TRAIL_LAST; ++t) {
+            pairs += static_cast<char>(lead);
+            pairs += static_cast<char>(t);
+        }
+        std::string wide;
+        m_conv.Run(pairs.data(), pairs.size(), 2, std::string(sizeof(wchar_t), '\0'), wide);
+        const size_t count = TRAIL_LAST - TRAIL_FIRST + 1;
+        if (wide.size() == count * sizeof(wchar_t)) std::memcpy(row.get() + TRAIL_FIRST, wide.data(), wide.size());
+        return row.get();
+    }
+
+    Converter& m_conv;
+    bool m_usable = false;
+    wchar_t m_single[128] = {};
+    std::unique_ptr<wchar_t[]> m_rows[128];
+};
+
 std::string WideBytes(const std::wstring& w) {
     return std::string(reinterpret_cast<const char*>(w.data()), w.size() * sizeof(wchar_t));
 }
@@ -126,6 +202,11 @@ std::wstring Cp932ToWide(const char* bytes, size_t n) {
     if (conv.Usable()) {
         out.resize(n);
         size_t written = 0;
+        thread_local Cp932Table table(conv);
+        if (table.Decode(reinterpret_cast<const unsigned char*>(bytes), n, out.data(), &written)) {
+            out.resize(written);
+            return out;
+        }
         if (conv.RunWhole(bytes, n, reinterpret_cast<char*>(out.data()), n * sizeof(wchar_t), &written)) {
             out.resize(written / sizeof(wchar_t));
             return out;

@@ -135,7 +135,7 @@ unsigned int FileInput::GetFileSize() const { return m_pImpl->m_fileSize; }
 
 bool FileInput::IsStatusOK() const { return m_pImpl->m_status; }
 
-std::wstring FileInput::ReadAll(std::wstring& text) {
+const std::wstring& FileInput::ReadAll(std::wstring& text) {
     m_pImpl->ReadAll(text);
     return text;
 }

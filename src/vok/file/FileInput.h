@@ -28,7 +28,7 @@ public:
     bool IsStatusOK() const;
 
     // The whole data (up to its first zero byte) as wide text; fills `text` and returns it.
-    std::wstring ReadAll(std::wstring& text);
+    const std::wstring& ReadAll(std::wstring& text);
     // The next line without its '\n'. True when the line holds at least one byte: an empty line
     // sets `line` to "" and gives false; at the end of the data `line` is kept and it gives false.
     bool ReadLine(std::wstring& line);

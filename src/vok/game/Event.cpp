@@ -1,5 +1,6 @@
 #include "vok/game/Event.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string_view>
 
@@ -36,6 +37,40 @@ enum Lexeme {
 enum CommentState { COMMENT_NONE = 0, COMMENT_LINE = 1, COMMENT_BLOCK = 2 };
 enum FindState { FIND_NONE = 0, FIND_NAME = 1, FIND_VALUE = 2 };
 
+// The reading states that decide what a character means, and per state the ASCII characters
+// that the reader takes without a change of state: appended to the token outside comments,
+// dropped inside them. Every other ASCII character, and none above, needs the reader.
+enum RunState { RUN_PLAIN, RUN_TEXT, RUN_LINE_COMMENT, RUN_BLOCK_COMMENT, RUN_STATES };
+
+struct RunTable {
+    bool plain[RUN_STATES][128] = {};
+    constexpr RunTable() {
+        const char* const special[RUN_STATES] = {"{}\t\n \"#/*(=)", "{}\t\"#/*(=)", "{}\n)", "{}*)"};
+        for (int s = 0; s < RUN_STATES; ++s) {
+            for (int c = 1; c < 128; ++c) plain[s][c] = true;  // the character 0 ends a block
+            for (const char* p = special[s]; *p; ++p) plain[s][static_cast<unsigned char>(*p)] = false;
+        }
+    }
+};
+constexpr RunTable RUN_TABLE;
+
+// A name compared with a literal in place.
+template <size_t N>
+bool Is(const std::wstring& text, const wchar_t (&literal)[N]) {
+    if (text.size() != N - 1) return false;
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (text[i] != literal[i]) return false;
+    return true;
+}
+
+// A bare word that passes as written; any other is the name of a host variable.
+bool IsLiteralWord(const std::wstring& token) {
+    return IsNumberString(token) || Is(token, L"true") || Is(token, L"false") || Is(token, L"null") ||
+           Is(token, L"void");
+}
+
+const std::wstring FRAME_VARIABLE = L"frame";
+
 }  // namespace
 
 // The state of one reading step.
@@ -70,19 +105,18 @@ struct Event::CachedStep {
     std::wstring name;
     std::vector<std::wstring> names;
     std::vector<std::wstring> values;
-    std::vector<char> bare;  // per value: a bare word, looked up when the statement runs
-    bool anyBare = false;
-    EventFunc func = nullptr;  // the command once found (the first registration never changes)
+    std::vector<char> lookup;  // per value: a bare word naming a variable, looked up when the statement runs
+    bool anyLookup = false;
+    std::vector<std::wstring> runValues;  // the values with the variables looked up, where there are any
+    EventFunc func = nullptr;             // the command once found (the first registration never changes)
 };
 
 struct Event::Caches {
-    struct Line {
-        std::wstring head;
-        uint32_t from = 0, to = 0;
-    };
-    std::vector<Line> lines;  // a ring of the last completed lines, not yet in the debug list
-    size_t pendingLines = 0;  // lines completed since the last hand-over
-    size_t nextLine = 0;      // the ring's entry for the next line
+    // The text read since the last hand-over of debug lines: closed ranges, then the open one
+    // from segmentStart to the read index.
+    std::vector<std::pair<uint32_t, uint32_t>> segments;
+    uint32_t segmentStart = 0;
+    std::vector<std::pair<size_t, uint32_t>> breaks;  // FlushDebugLines: line breaks (range, index)
     std::wstring lineScratch;
     std::vector<StepState> steps;
     std::vector<int32_t> stepAt;  // per position: 0 not read yet, -1 read character by character, else entry + 1
@@ -112,61 +146,91 @@ void Event::SetEvent(const std::wstring& eventName, EventFunc func) {
 
 wchar_t Event::GetChar() {
     if (m_ReadIndex >= m_Text.size()) return 0;
-    const wchar_t c = m_Text[m_ReadIndex];
-    if (!m_Recording && !m_QuietLines) {
-        m_CurrentLine += c;
-        if (c == L'\n') CompleteLine(0, 0);
-    }
-    ++m_ReadIndex;
     ++m_CharCount;
-    return c;
+    return m_Text[m_ReadIndex++];
 }
 
 void Event::Advance(uint32_t end) {
-    const wchar_t* text = m_Text.data();
-    uint32_t i = m_ReadIndex;
-    while (i < end) {
-        const wchar_t* lineEnd = std::wmemchr(text + i, L'\n', end - i);
-        if (!lineEnd) {
-            m_CurrentLine.append(text + i, end - i);
-            break;
-        }
-        const uint32_t next = static_cast<uint32_t>(lineEnd - text) + 1;
-        CompleteLine(i, next);
-        i = next;
-    }
     m_CharCount += end - m_ReadIndex;
     m_ReadIndex = end;
 }
 
-void Event::CompleteLine(uint32_t from, uint32_t to) {
-    Caches& caches = *m_pCaches;
-    if (caches.lines.empty()) caches.lines.resize(DebugListSize());
-    Caches::Line& line = caches.lines[caches.nextLine];
-    if (++caches.nextLine == caches.lines.size()) caches.nextLine = 0;
-    if (m_CurrentLine.empty()) {
-        line.head.clear();
-    } else {
-        line.head.swap(m_CurrentLine);
-        m_CurrentLine.clear();
+bool Event::ReadPlainRun(StepState& st) {
+    const int state = st.commentState == COMMENT_LINE    ? RUN_LINE_COMMENT
+                      : st.commentState == COMMENT_BLOCK ? RUN_BLOCK_COMMENT
+                      : st.isText                        ? RUN_TEXT
+                                                         : RUN_PLAIN;
+    const bool* plain = RUN_TABLE.plain[state];
+    const wchar_t* text = m_Text.data();
+    const uint32_t n = static_cast<uint32_t>(m_Text.size());
+    uint32_t i = m_ReadIndex;
+    while (i < n) {
+        const uint32_t c = static_cast<uint32_t>(text[i]);
+        if (c < 128 && !plain[c]) break;
+        ++i;
     }
-    line.from = from;
-    line.to = to;
-    ++caches.pendingLines;
-    if (m_RunDepth == 0) FlushDebugLines();
+    if (i == m_ReadIndex) return false;
+    if (state == RUN_PLAIN || state == RUN_TEXT) st.token.append(text + m_ReadIndex, i - m_ReadIndex);
+    Advance(i);
+    return true;
+}
+
+void Event::JumpTo(uint32_t index) {
+    Caches& caches = *m_pCaches;
+    const uint32_t readEnd = std::min(m_ReadIndex, static_cast<uint32_t>(m_Text.size()));
+    if (caches.segmentStart < readEnd) caches.segments.emplace_back(caches.segmentStart, readEnd);
+    m_ReadIndex = index;
+    caches.segmentStart = index;
 }
 
 void Event::FlushDebugLines() {
     Caches& caches = *m_pCaches;
-    const size_t ring = caches.lines.size();
-    const size_t count = caches.pendingLines < ring ? caches.pendingLines : ring;
-    for (size_t k = 0; k < count; ++k) {
-        const Caches::Line& line = caches.lines[(caches.nextLine + ring - count + k) % ring];
-        caches.lineScratch.assign(line.head);
-        caches.lineScratch.append(m_Text.data() + line.from, line.to - line.from);
-        AddToDebugList(caches.lineScratch);
+    JumpTo(m_ReadIndex);  // closes the open range
+    std::vector<std::pair<uint32_t, uint32_t>>& segs = caches.segments;
+    if (segs.empty()) return;
+    const wchar_t* text = m_Text.data();
+    const size_t ring = DebugListSize();
+    // The last line breaks read, latest first: one more than the list keeps tells that the
+    // first line handed over starts after a break, not with m_CurrentLine.
+    std::vector<std::pair<size_t, uint32_t>>& breaks = caches.breaks;
+    breaks.clear();
+    for (size_t s = segs.size(); s-- > 0 && breaks.size() <= ring;) {
+        for (uint32_t i = segs[s].second; i-- > segs[s].first;) {
+            if (text[i] != L'\n') continue;
+            breaks.emplace_back(s, i);
+            if (breaks.size() > ring) break;
+        }
     }
-    caches.pendingLines = 0;
+    // Appends the text read from index `from` of range `fromSeg` up to range `toSeg` before index `to`.
+    auto append = [&](std::wstring& out, size_t fromSeg, uint32_t from, size_t toSeg, uint32_t to) {
+        for (size_t s = fromSeg; s <= toSeg; ++s) {
+            const uint32_t a = s == fromSeg ? from : segs[s].first;
+            const uint32_t b = s == toSeg ? to : segs[s].second;
+            if (a < b) out.append(text + a, b - a);
+        }
+    };
+    const size_t count = breaks.size();
+    const size_t last = segs.size() - 1;
+    for (size_t j = count; j-- > 0;) {
+        if (j == ring) continue;  // only marks where the oldest line handed over starts
+        const auto [seg, at] = breaks[j];
+        std::wstring& line = caches.lineScratch;
+        if (j + 1 == count) {
+            line.assign(m_CurrentLine);
+            append(line, 0, segs[0].first, seg, at + 1);
+        } else {
+            line.clear();
+            append(line, breaks[j + 1].first, breaks[j + 1].second + 1, seg, at + 1);
+        }
+        AddToDebugList(line);
+    }
+    if (count == 0) {
+        append(m_CurrentLine, 0, segs[0].first, last, segs[last].second);
+    } else {
+        m_CurrentLine.clear();
+        append(m_CurrentLine, breaks[0].first, breaks[0].second + 1, last, segs[last].second);
+    }
+    segs.clear();
 }
 
 // A lexical check of the reading steps; while a step is read ahead it only marks the step.
@@ -244,8 +308,7 @@ int Event::ReadLexeme(wchar_t c, StepState& st, wchar_t& append, bool strict) {
 
 std::wstring Event::BareValue(const std::wstring& token, Mode mode) {
     if (mode == Mode::Scan) return token;
-    if (IsNumberString(token) || token == L"true"sv || token == L"false"sv || token == L"null"sv || token == L"void"sv)
-        return token;
+    if (IsLiteralWord(token)) return token;
     PROC_EVENT_ASSERT(m_pGetValueFunction);
     return m_pGetValueFunction(token);
 }
@@ -260,19 +323,21 @@ void Event::ProcEvent(Mode mode) {
     std::vector<StepState>& steps = m_pCaches->steps;
     steps.resize(1);
     steps[0].Reset();
+    // Whether the step keeps the names and values it reads.
+    bool keep = mode == Mode::Run || (!m_arrTagName.empty() && Is(m_arrTagName.back(), L"label"));
     while (m_ReadIndex < m_Text.size()) {
         StepState& st = steps.back();
         if (mode == Mode::Run && m_arrTagName.empty() && st.IsFresh()) {
             if (CachedStep* cached = CachedStepAt(m_ReadIndex)) {
                 Advance(cached->end);
                 const std::vector<std::wstring>* values = &cached->values;
-                if (cached->anyBare) {
-                    m_ValueScratch.resize(cached->values.size());
+                if (cached->anyLookup) {
                     for (size_t i = 0; i < cached->values.size(); ++i) {
-                        if (cached->bare[i]) m_ValueScratch[i] = BareValue(cached->values[i], mode);
-                        else m_ValueScratch[i] = cached->values[i];
+                        if (!cached->lookup[i]) continue;
+                        PROC_EVENT_ASSERT(m_pGetValueFunction);
+                        cached->runValues[i] = m_pGetValueFunction(cached->values[i]);
                     }
-                    values = &m_ValueScratch;
+                    values = &cached->runValues;
                 }
                 switch (cached->kind) {
                     case CachedStep::STATEMENT: {
@@ -311,6 +376,7 @@ void Event::ProcEvent(Mode mode) {
                 continue;
             }
         }
+        if (ReadPlainRun(st)) continue;
         const wchar_t c = GetChar();
         wchar_t append = 0;
         int lexeme = ReadLexeme(c, st, append, true);
@@ -319,14 +385,14 @@ void Event::ProcEvent(Mode mode) {
             case LEX_APPEND: st.token += append; break;
             case LEX_LINE_BREAK:
                 if (st.findState == FIND_VALUE && !st.token.empty()) {
-                    st.values.push_back(BareValue(st.token, mode));
+                    if (keep) st.values.push_back(BareValue(st.token, mode));
                     st.findState = FIND_NAME;
                 }
                 st.token.clear();
                 break;
             case LEX_QUOTE_CLOSE:
                 if (st.findState == FIND_VALUE) {
-                    st.values.push_back(st.token);
+                    if (keep) st.values.push_back(st.token);
                     st.findState = FIND_NAME;
                     st.token.clear();
                 }
@@ -335,13 +401,15 @@ void Event::ProcEvent(Mode mode) {
                 VOK_ASSERT(m_arrTagName.size()==0);
                 m_arrTagName.push_back(st.token);
                 if (st.token != L"Event") st.findState = FIND_NAME;
+                // Names and values follow an open statement only: the scan keeps a label's alone.
+                keep = mode == Mode::Run || Is(st.token, L"label");
                 st.token.clear();
                 break;
             case LEX_EQUALS: {
                 const int commentState = st.commentState;
                 const int findState = st.findState;
                 VOK_ASSERT(commentState!=0 || findState==1);
-                st.names.push_back(st.token);
+                if (keep) st.names.push_back(st.token);
                 st.findState = FIND_VALUE;
                 st.token.clear();
                 break;
@@ -406,6 +474,7 @@ Event::CachedStep* Event::CachedStepAt(uint32_t position) {
     bool ok = true;
     bool done = false;
     while (!done && m_ReadIndex < m_Text.size()) {
+        if (ReadPlainRun(st)) continue;
         const wchar_t c = GetChar();
         wchar_t append = 0;
         switch (ReadLexeme(c, st, append, true)) {
@@ -414,7 +483,7 @@ Event::CachedStep* Event::CachedStepAt(uint32_t position) {
             case LEX_LINE_BREAK:
                 if (st.findState == FIND_VALUE && !st.token.empty()) {
                     st.values.push_back(st.token);
-                    entry.bare.push_back(1);
+                    entry.lookup.push_back(IsLiteralWord(st.token) ? 0 : 1);
                     st.findState = FIND_NAME;
                 }
                 st.token.clear();
@@ -422,7 +491,7 @@ Event::CachedStep* Event::CachedStepAt(uint32_t position) {
             case LEX_QUOTE_CLOSE:
                 if (st.findState == FIND_VALUE) {
                     st.values.push_back(st.token);
-                    entry.bare.push_back(0);
+                    entry.lookup.push_back(0);
                     st.findState = FIND_NAME;
                     st.token.clear();
                 }
@@ -466,7 +535,8 @@ Event::CachedStep* Event::CachedStepAt(uint32_t position) {
     }
     entry.names = std::move(st.names);
     entry.values = std::move(st.values);
-    for (char b : entry.bare) entry.anyBare |= b != 0;
+    for (char b : entry.lookup) entry.anyLookup |= b != 0;
+    if (entry.anyLookup) entry.runValues = entry.values;
     caches.entries.push_back(std::move(entry));
     slot = static_cast<int32_t>(caches.entries.size());
     return &caches.entries.back();
@@ -511,20 +581,15 @@ void Event::ScanLabels() {
     m_Data.label.clear();
     m_LabelIndex.clear();
     const uint32_t readIndex = m_ReadIndex;
-    m_ReadIndex = 0;
+    JumpTo(0);
     ++m_RunDepth;
     // The scan reads the whole text in order: its lines are handed over once it is done.
-    m_QuietLines = true;
     ProcEvent(Mode::Scan);
-    m_QuietLines = false;
-    const uint32_t scanned = m_ReadIndex;
-    m_ReadIndex = 0;
-    Advance(scanned);
     --m_RunDepth;
     FlushDebugLines();
     // A statement left open at the end of the text is not carried into the run.
     m_arrTagName.clear();
-    m_ReadIndex = readIndex;
+    JumpTo(readIndex);
     m_pCallbackTarget = prev;
 }
 
@@ -559,6 +624,7 @@ uint32_t Event::CachedSkipEnd(uint32_t position) {
         int findBlock = 0;
         bool closed = false;
         while (m_ReadIndex < m_Text.size() && !closed) {
+            if (ReadPlainRun(st)) continue;
             const bool plain = !st.isText && st.commentState == COMMENT_NONE;
             const wchar_t c = GetChar();
             if (c == L'{') {
@@ -587,11 +653,13 @@ void Event::SkipBlock() {
     const uint32_t end = CachedSkipEnd(m_ReadIndex);
     if (end != UINT32_MAX) {
         Advance(end);
+        if (m_RunDepth == 0) FlushDebugLines();
         return;
     }
     StepState st;
     int findBlock = 0;
     while (m_ReadIndex < m_Text.size()) {
+        if (ReadPlainRun(st)) continue;
         const bool plain = !st.isText && st.commentState == COMMENT_NONE;
         const wchar_t c = GetChar();
         if (c == L'{') {
@@ -602,18 +670,19 @@ void Event::SkipBlock() {
             if (!plain) continue;
             --findBlock;
             VOK_ASSERT(findBlock>=0);
-            if (findBlock == 0) return;
+            if (findBlock == 0) break;
             continue;
         }
         wchar_t append = 0;
         ReadLexeme(c, st, append, false);
     }
+    if (m_RunDepth == 0) FlushDebugLines();
 }
 
 bool Event::ProcAndCheckFrame() {
     VOK_ASSERT(m_pGetValueFunction || (m_Data.frame!=NOUSE_UNSIGNEDVALUE)==false);
     if (m_Data.frame == NOUSE_UNSIGNEDVALUE) return true;
-    const uint32_t now = StringToUInt(m_pGetValueFunction(L"frame"));
+    const uint32_t now = StringToUInt(m_pGetValueFunction(FRAME_VARIABLE));
     if (now < m_Data.frame) return false;
     m_Data.frame = NOUSE_UNSIGNEDVALUE;
     return true;
@@ -622,54 +691,78 @@ bool Event::ProcAndCheckFrame() {
 int32_t Event::ProcAndCheckControlStatement(const std::vector<std::wstring>& arrName,
                                             const std::vector<std::wstring>& arrValue) {
     VOK_ASSERT(m_pGetValueFunction);
+    // The groups before this one were looked at when they were added (the chain is only ever
+    // added to, or cleared by an if): their answer stands, the values they hold being fixed.
+    const bool known = m_ChainChecked == m_Data.exp.size();
     ControlStatementGroup group;
-    ControlStatement current;
+    if (!m_SpareGroups.empty()) {
+        group = std::move(m_SpareGroups.back());
+        m_SpareGroups.pop_back();
+    }
+    size_t used = 0;
+    const std::wstring* param1 = nullptr;
+    const std::wstring* param2 = nullptr;
     const size_t count = arrName.size() < arrValue.size() ? arrName.size() : arrValue.size();
     for (size_t i = 0; i < count; ++i) {
         const std::wstring& name = arrName[i];
         const std::wstring& value = arrValue[i];
-        if (name == L"param1"sv) {
-            current.paramStr1 = value;
-        } else if (name == L"param2"sv) {
-            current.paramStr2 = value;
-        } else if (name == L"operator"sv) {
-            current.op = value;
-            if (current.op.empty()) VOK_FAIL();
-            group.push_back(current);
-            current = ControlStatement();
+        if (Is(name, L"param1")) {
+            param1 = &value;
+        } else if (Is(name, L"param2")) {
+            param2 = &value;
+        } else if (Is(name, L"operator")) {
+            if (value.empty()) VOK_FAIL();
+            if (group.size() == used) group.emplace_back();
+            ControlStatement& current = group[used++];
+            if (param1) current.paramStr1.assign(*param1);
+            else current.paramStr1.clear();
+            if (param2) current.paramStr2.assign(*param2);
+            else current.paramStr2.clear();
+            current.op.assign(value);
+            param1 = param2 = nullptr;
         } else {
             VOK_FAIL();
         }
     }
+    group.resize(used);
     m_Data.exp.push_back(std::move(group));
 
-    for (size_t g = 0; g < m_Data.exp.size(); ++g) {
-        for (const ControlStatement& cs : m_Data.exp[g]) {
-            const ControlStatement* itCs = &cs;
-            VOK_ASSERT((itCs->paramStr1.empty() && itCs->paramStr2.empty())==false);
-            bool holds = false;
-            if (cs.op == L"equ"sv) {
-                holds = cs.paramStr1 == cs.paramStr2;
-            } else {
-                const int a = StringToInt(cs.paramStr1);
-                const int b = StringToInt(cs.paramStr2);
-                if (cs.op == L"=="sv) holds = a == b;
-                else if (cs.op == L">="sv) holds = a >= b;
-                else if (cs.op == L"<="sv) holds = a <= b;
-                else if (cs.op == L">"sv) holds = a > b;
-                else if (cs.op == L"<"sv) holds = a < b;
-                else VOK_FAIL();
+    int32_t result = -1;
+    if (known && m_ChainHolds >= 0) {
+        result = m_ChainHolds;
+    } else {
+        for (size_t g = known ? m_Data.exp.size() - 1 : 0; g < m_Data.exp.size() && result < 0; ++g) {
+            for (const ControlStatement& cs : m_Data.exp[g]) {
+                const ControlStatement* itCs = &cs;
+                VOK_ASSERT((itCs->paramStr1.empty() && itCs->paramStr2.empty())==false);
+                bool holds = false;
+                if (Is(cs.op, L"equ")) {
+                    holds = cs.paramStr1 == cs.paramStr2;
+                } else {
+                    const int a = StringToInt(cs.paramStr1);
+                    const int b = StringToInt(cs.paramStr2);
+                    if (Is(cs.op, L"==")) holds = a == b;
+                    else if (Is(cs.op, L">=")) holds = a >= b;
+                    else if (Is(cs.op, L"<=")) holds = a <= b;
+                    else if (Is(cs.op, L">")) holds = a > b;
+                    else if (Is(cs.op, L"<")) holds = a < b;
+                    else VOK_FAIL();
+                }
+                if (holds) {
+                    result = static_cast<int32_t>(g);
+                    break;
+                }
             }
-            if (holds) return static_cast<int32_t>(g);
         }
     }
-    return -1;
+    m_ChainChecked = m_Data.exp.size();
+    m_ChainHolds = result;
+    return result;
 }
 
 void Event::AddLabel(const std::wstring& name, int32_t position) {
     // A label is recorded once: running over a label statement again adds nothing.
-    if (m_LabelIndex.count(name)) return;
-    m_LabelIndex.emplace(name, m_Data.label.size());
+    if (!m_LabelIndex.try_emplace(name, m_Data.label.size()).second) return;
     m_Data.label.push_back(LabelData{name, position});
 }
 
@@ -686,10 +779,10 @@ void Event::ProcEventWait(const std::vector<std::wstring>& arrName, const std::v
     Event* pEvent = m_pCallbackTarget;
     VOK_ASSERT(arrName.size()==arrValue.size());
     for (size_t i = 0; i < arrName.size(); ++i) {
-        if (arrName[i] == L"afterFrame") {
+        if (Is(arrName[i], L"afterFrame")) {
             VOK_ASSERT_TEXT(pEvent->m_pGetValueFunction, "m_pGetValueFunction");
-            pData->frame = StringToUInt(arrValue[i]) + StringToUInt(pEvent->m_pGetValueFunction(L"frame"));
-        } else if (arrName[i] == L"nowFrame") {
+            pData->frame = StringToUInt(arrValue[i]) + StringToUInt(pEvent->m_pGetValueFunction(FRAME_VARIABLE));
+        } else if (Is(arrName[i], L"nowFrame")) {
             pData->frame = StringToUInt(arrValue[i]);
         } else {
             VOK_FAIL();
@@ -700,7 +793,11 @@ void Event::ProcEventWait(const std::vector<std::wstring>& arrName, const std::v
 void Event::ProcEventIf(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue) {
     EventData* pData = &GetEventData();
     VOK_ASSERT(arrName.size()==arrValue.size());
+    Event* pEvent = m_pCallbackTarget;
+    for (ControlStatementGroup& group : pData->exp) pEvent->m_SpareGroups.push_back(std::move(group));
     pData->exp.clear();
+    pEvent->m_ChainChecked = 0;
+    pEvent->m_ChainHolds = -1;
     if (m_pCallbackTarget->ProcAndCheckControlStatement(arrName, arrValue) != 0) m_pCallbackTarget->SkipBlock();
 }
 
@@ -726,7 +823,7 @@ void Event::ProcEventLabel(const std::vector<std::wstring>& arrName, const std::
     std::wstring name;
     int32_t position = 0;
     for (size_t i = 0; i < arrName.size(); ++i) {
-        if (arrName[i] == L"name") {
+        if (Is(arrName[i], L"name")) {
             name = arrValue[i];
             position = static_cast<int32_t>(pEvent->m_ReadIndex + 1);
         } else {
@@ -742,8 +839,8 @@ void Event::ProcEventGoto(const std::vector<std::wstring>& arrName, const std::v
     std::wstring labelName;
     std::wstring eventName;
     for (size_t i = 0; i < arrName.size(); ++i) {
-        if (arrName[i] == L"lavelname") labelName = arrValue[i];
-        else if (arrName[i] == L"event") eventName = arrValue[i];
+        if (Is(arrName[i], L"lavelname")) labelName = arrValue[i];
+        else if (Is(arrName[i], L"event")) eventName = arrValue[i];
         else VOK_FAIL();
     }
     VOK_ASSERT(eventName.length()==0 || labelName.length()==0);
@@ -754,7 +851,7 @@ void Event::ProcEventGoto(const std::vector<std::wstring>& arrName, const std::v
     }
     const LabelData* label = m_pCallbackTarget->FindLabel(labelName);
     if (!label) VOK_FAIL();
-    m_pCallbackTarget->m_ReadIndex = static_cast<uint32_t>(label->position);
+    m_pCallbackTarget->JumpTo(static_cast<uint32_t>(label->position));
 }
 
 }  // namespace Vok

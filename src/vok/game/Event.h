@@ -129,14 +129,21 @@ private:
     static void AddToDebugList(const std::wstring& line);
     // The number of lines the debug line list keeps.
     static size_t DebugListSize();
-    // A completed line: the characters of m_CurrentLine, then the text from `from` to `to`. The
-    // lines wait here and reach the debug list when the run (or the load) ends, in order; only
-    // as many as the list keeps are handed over, the list being the same afterwards.
-    void CompleteLine(uint32_t from, uint32_t to);
+    // The debug list gets every line read, in reading order, each when its "\n" has been read.
+    // The text read is kept as the ranges read one after the other (a jump starts a new range),
+    // and the lines are handed over when the run (or the load) ends: only as many as the list
+    // keeps, the list being the same afterwards. m_CurrentLine holds the start of a line that
+    // was still open at the last hand-over.
     void FlushDebugLines();
+    // Moves the read index elsewhere (a jump): the text read so far ends a range.
+    void JumpTo(uint32_t index);
     wchar_t GetChar();
     // What GetChar does for every character from the read index up to `end`, at once.
     void Advance(uint32_t end);
+    // Reads the characters from the read index that the step takes one by one without a change
+    // of its state (token characters, or characters inside a comment), at once. False when the
+    // next character is not one of them.
+    bool ReadPlainRun(StepState& st);
     // The reading of one statement (or of the text up to a brace) from a fresh step at the read
     // index, read once and kept by its position; null where it must be read character by
     // character (a lexical error, or a state that a fresh step does not give).
@@ -175,10 +182,13 @@ private:
     // While a step is read ahead for the cache: no debug lines, and lexical errors only mark it.
     bool m_Recording = false;
     bool m_RecordBroken = false;
-    bool m_QuietLines = false;  // the label scan: its lines go to the debug list after it
     std::unique_ptr<Caches> m_pCaches;
-    std::vector<std::wstring> m_ValueScratch;
-    int m_RunDepth = 0;  // inside Proc or the load: debug lines wait for its end
+    // The groups of the if chain already looked at by ProcAndCheckControlStatement, and the
+    // first of them that holds (-1: none): a later group of the chain looks only at itself.
+    size_t m_ChainChecked = 0;
+    int32_t m_ChainHolds = -1;
+    std::vector<ControlStatementGroup> m_SpareGroups;  // the storage of a chain that has ended
+    int m_RunDepth = 0;                                // inside Proc or the load: debug lines wait for its end
 
 public:
     ~Event();
