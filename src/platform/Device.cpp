@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -179,12 +180,14 @@ bool Device::Init(int width, int height, std::string* error) {
         return false;
     }
 
-    // The offscreen target; its colour is a texture, which the window's present reads.
+    // The offscreen target; its colour is a texture, which the window's present reads, in the
+    // layout the software rasteriser fills rectangles into (B8G8R8A8, asked for by the unsized
+    // format and the BGRA upload layout).
     glGenTextures(1, &m_ColorTex);
     glBindTexture(GL_TEXTURE_2D, m_ColorTex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenRenderbuffers(1, &m_DepthRb);
     glBindRenderbuffer(GL_RENDERBUFFER, m_DepthRb);
@@ -197,8 +200,11 @@ bool Device::Init(int width, int height, std::string* error) {
         if (error) *error = "the offscreen target cannot be made";
         return false;
     }
-    // The same colour without the depth and stencil buffer, for drawing with the depth test off
-    // (then the depth buffer is neither read nor written, and the rasteriser skips it).
+    // The same colour without the depth and stencil buffer, for drawing with the depth test off.
+    // Drawn into alone, it lets Mesa's software rasteriser take two triangles that make an
+    // axis-aligned rectangle as one rectangle and clip against a guard band instead of the
+    // viewport; only draws whose pixels cannot change by that use it (RectanglesExact), all others
+    // take the full target as the general path does.
     glGenFramebuffers(1, &m_FboColorOnly);
     glBindFramebuffer(GL_FRAMEBUFFER, m_FboColorOnly);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_ColorTex, 0);
@@ -408,10 +414,12 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
 
     const uint32_t* t = m_States.stage;
     const uint32_t* r = m_States.render;
-    glBindFramebuffer(GL_FRAMEBUFFER, r[I(RenderState::ZEnable)] || !m_SpecialisedPaths ? m_Fbo : m_FboColorOnly);
-    glViewport(0, 0, m_Width, m_Height);
     const bool textured =
         layout == 0 && m_States.texture && m_States.texture->GetWidth() > 0 && m_States.texture->GetHeight() > 0;
+    const bool rectangles = type == PrimitiveType::TriangleList && !r[I(RenderState::ZEnable)] && m_SpecialisedPaths &&
+                            RectanglesExact(vertices, count, layout == 0, textured);
+    glBindFramebuffer(GL_FRAMEBUFFER, rectangles ? m_FboColorOnly : m_Fbo);
+    glViewport(0, 0, m_Width, m_Height);
     const bool leanProgram = textured && m_SpecialisedPaths && UsesModulateProgram();
     glActiveTexture(GL_TEXTURE0);
     if (textured) m_States.texture->Bind();
@@ -457,12 +465,35 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
     }
     glBindVertexArray(m_Vao[layout]);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * stride), vertices, GL_STREAM_DRAW);
+    // The buffer keeps its storage and grows only; writing into it costs no new memory per draw
+    // (the software renderer reads the vertices during the call, so none is still in use).
+    const size_t bytes = count * stride;
+    if (bytes > m_VboBytes) {
+        m_VboBytes = std::max(bytes, m_VboBytes * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_VboBytes), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices);
     // Every fragment opaque (or left out): source-alpha blending gives the source itself, so
     // blending, which reads the target, is left out for this draw.
     const bool skipBlend = alphaKind != FragmentAlpha::Any;
     if (skipBlend) glDisable(GL_BLEND);
-    glDrawArrays(type == PrimitiveType::LineList ? GL_LINES : GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+    if (rectangles) {
+        // The rasteriser pairs triangles into rectangles only within one piece of the list whose
+        // length is a multiple of six vertices; unasked, it cuts a long list after 4095. So the
+        // list goes in pieces of 4092 vertices, all in one call.
+        constexpr GLsizei PIECE = 4092;
+        const GLsizei total = static_cast<GLsizei>(count);
+        const GLsizei pieces = (total + PIECE - 1) / PIECE;
+        m_ChunkFirst.resize(static_cast<size_t>(pieces));
+        m_ChunkCount.resize(static_cast<size_t>(pieces));
+        for (GLsizei i = 0; i < pieces; ++i) {
+            m_ChunkFirst[i] = i * PIECE;
+            m_ChunkCount[i] = std::min(PIECE, total - i * PIECE);
+        }
+        glMultiDrawArrays(GL_TRIANGLES, m_ChunkFirst.data(), m_ChunkCount.data(), pieces);
+    } else {
+        glDrawArrays(type == PrimitiveType::LineList ? GL_LINES : GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+    }
     if (skipBlend) glEnable(GL_BLEND);
     return true;
 }

@@ -86,13 +86,15 @@ void main() {
 )";
 
 // The plainest case: texture x vertex colour where neither the alpha test nor border addressing
-// can change a pixel (see Device::DrawPrimitiveUP).
+// can change a pixel (see Device::DrawPrimitiveUP). The product is never negative, so the max
+// changes no value; it keeps Mesa's software rasteriser from running this program as its 8-bit
+// span program, which rounds products and steps texture coordinates in its own way.
 const char* const PLAIN_MODULATE_SHADER = R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTex;
 out vec4 oColor;
-void main() { oColor = texture(uTex, vUv) * vColor; }
+void main() { oColor = max(texture(uTex, vUv) * vColor, vec4(0.0)); }
 )";
 
 // The same for fragments that are either opaque or fully transparent, drawn without blending:
@@ -260,6 +262,56 @@ bool Device::PlainModulateSuffices(const VertexTex* v, size_t count, FragmentAlp
             const bool depthWritten = r[I(RenderState::ZEnable)] && r[I(RenderState::ZWriteEnable)];
             if (!depthWritten || r[I(RenderState::AlphaTestEnable)]) *kind = FragmentAlpha::Binary;
         }
+    }
+    return true;
+}
+
+// Whether drawing these triangles into the colour-only target, where Mesa's software rasteriser
+// fills two triangles that make an axis-aligned rectangle as one rectangle (with the attribute
+// planes of one of them) and clips against a guard band instead of the viewport, gives exactly
+// the pixels of the full target. It does where no pixel can tell the two: every vertex sits on a
+// half pixel (edges run between pixel centres, so the coverage is the same), each triangle has one
+// vertex colour (interpolated exactly either way) and, when textured with point sampling, maps
+// its pixel centres to texel centres at one texel per pixel, mirrored or not (a difference in the
+// last bits of a texture coordinate cannot change the texel then). Linear filtering depends on
+// those bits: it is never drawn so.
+bool Device::RectanglesExact(const void* vertices, size_t count, bool texCoords, bool textured) const {
+    const uint32_t* smp = m_States.sampler;
+    if (textured && (smp[I(SamplerState::MinFilter)] == TextureFilter::Linear ||
+                     smp[I(SamplerState::MagFilter)] == TextureFilter::Linear))
+        return false;
+    const size_t stride = texCoords ? sizeof(VertexTex) : sizeof(VertexColor);
+    const char* bytes = static_cast<const char*>(vertices);
+    const double W = textured ? m_States.texture->GetWidth() : 0.0, H = textured ? m_States.texture->GetHeight() : 0.0;
+    // With p a vertex coordinate plus a half (a whole number on a half pixel), the pixel centres lie
+    // at p + 0.5 + k. One texel per pixel: the texel coordinate is sign * p + c for one whole number
+    // c at all three vertices (within a small tolerance: the stored coordinates are rounded), so
+    // every pixel centre reads the middle of a texel.
+    auto offset = [](double d, long long* c) {
+        *c = static_cast<long long>(d < 0 ? d - 0.5 : d + 0.5);
+        return d - static_cast<double>(*c) < 1e-3 && static_cast<double>(*c) - d < 1e-3;
+    };
+    for (size_t tri = 0; tri + 3 <= count; tri += 3) {
+        uint32_t colour = 0;
+        long long c[4][3];
+        bool ok[4] = {true, true, true, true};  // u with sign +1, -1; v with sign +1, -1
+        for (int i = 0; i < 3; ++i) {
+            const auto* v = reinterpret_cast<const VertexColor*>(bytes + (tri + i) * stride);
+            const float x = v->x + 0.5f, y = v->y + 0.5f;
+            // Whole numbers, and small enough that every coordinate on the way stays exact enough.
+            if (!(x >= -16384.0f && x <= 16384.0f && y >= -16384.0f && y <= 16384.0f)) return false;
+            if (x != static_cast<float>(static_cast<int>(x)) || y != static_cast<float>(static_cast<int>(y)))
+                return false;
+            if (i == 0) colour = v->diffuse;
+            else if (v->diffuse != colour) return false;
+            if (!textured) continue;
+            const auto* tv = reinterpret_cast<const VertexTex*>(v);
+            const double su = static_cast<double>(tv->u) * W, sv = static_cast<double>(tv->v) * H;
+            if (!(su >= -65536.0 && su <= 65536.0 && sv >= -65536.0 && sv <= 65536.0)) return false;
+            const double d[4] = {su - x, su + x, sv - y, sv + y};
+            for (int k = 0; k < 4; ++k) ok[k] = ok[k] && offset(d[k], &c[k][i]) && c[k][i] == c[k][0];
+        }
+        if (textured && (!(ok[0] || ok[1]) || !(ok[2] || ok[3]))) return false;
     }
     return true;
 }

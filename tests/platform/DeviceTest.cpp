@@ -456,4 +456,101 @@ TEST(DeviceSpecialisedPaths, GiveTheGeneralProgramsPixels) {
                 }
 }
 
+// Long lists of quads as 2-D drawing queues them, longer than the pieces the device hands them on
+// in: one texel per pixel (plain, mirrored, beyond the texture, on a texture whose coordinates
+// are not exact in binary), some across the edges of the target, some far beyond it and some
+// crossing it from far outside, some facing away; alone, and mixed with quads that break the rule
+// (scaled, another colour at the bottom, edges through pixel centres). The target's pixels are
+// those of the general program.
+std::vector<uint32_t> DrawLongLists(Device& d, SceneTextures& tx, uint32_t blend, bool alphaTest, uint32_t address,
+                                    bool specialised) {
+    d.SetSpecialisedPaths(specialised);
+    d.Clear(0x80336699, 0.5f);
+    d.BeginScene();
+    Set2DState(d, State2D{alphaTest, CullMode::CCW, address});
+    d.SetRenderState(RenderState::AlphaBlendEnable, blend != 0);
+    if (blend) {
+        d.SetRenderState(RenderState::SrcBlend, blend >> 8);
+        d.SetRenderState(RenderState::DestBlend, blend & 0xFF);
+    }
+    d.SetSamplerState(0, SamplerState::BorderColor, 0x80FF2040);
+    const uint32_t colors[] = {0xFFFFFFFF, 0xFF80C040, 0x80FFFFFF, 0xC0204080};
+    unsigned seed = 7;
+    auto next = [&](int n) {
+        seed = seed * 214013u + 2531011u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    Texture* textures[] = {tx.graded.get(), tx.odd.get(), tx.binary.get()};
+    for (int list = 0; list < 6; ++list) {
+        Texture* tex = textures[list % 3];
+        const bool textured = list < 4;
+        const int tw = tex->GetWidth(), th = tex->GetHeight();
+        std::vector<VertexTex> vt;
+        std::vector<VertexColor> vc;
+        for (int q = 0; q < 1500; ++q) {
+            float x = static_cast<float>(next(TARGET_W + 60) - 40), y = static_cast<float>(next(TARGET_H + 60) - 40);
+            float w = static_cast<float>(1 + next(24)), h = static_cast<float>(1 + next(24));
+            if (q % 97 == 5) x = -3000.0f - static_cast<float>(next(50));                // far to the left
+            if (q % 89 == 7) y = 2500.0f + static_cast<float>(next(50));                 // far below
+            if (q % 101 == 9) x = -1500.0f, w = 3000.0f + static_cast<float>(next(40));  // across, from far out
+            float u0 = static_cast<float>(next(tw + 8) - 4), v0 = static_cast<float>(next(th + 8) - 4);
+            float u1 = u0 + w, v1 = v0 + h;
+            if (q % 3 == 1) std::swap(u0, u1);  // mirrored
+            if (q % 5 == 2) std::swap(v0, v1);
+            u0 /= static_cast<float>(tw), u1 /= static_cast<float>(tw), v0 /= static_cast<float>(th),
+                v1 /= static_cast<float>(th);
+            const uint32_t color = colors[next(4)];
+            uint32_t bottom = color;
+            if (list % 2 && q % 50 == 0) {  // quads against the rule
+                if (textured) u1 = u0 + (u1 - u0) * 4.0f / 3.0f, v1 = v0 + (v1 - v0) * 2.0f;
+                else bottom = 0xFF102030 + static_cast<uint32_t>(q);
+            }
+            if (list % 2 && q % 25 == 0) x += 0.5f, y += 0.5f;  // edges through pixel centres
+            const float l = x - 0.5f, t = y - 0.5f, r = x + w - 0.5f, b = y + h - 0.5f;
+            const float px[4] = {l, r, l, r}, py[4] = {t, t, b, b}, pu[4] = {u0, u1, u0, u1}, pv[4] = {v0, v0, v1, v1};
+            const int clockwise[6] = {0, 1, 2, 2, 1, 3}, away[6] = {0, 2, 1, 2, 3, 1};
+            for (int k : q % 13 == 3 ? away : clockwise) {
+                const uint32_t col = k >= 2 ? bottom : color;
+                vt.push_back({px[k], py[k], 0.5f, 1.0f, col, pu[k], pv[k]});
+                vc.push_back({px[k], py[k], 0.5f, 1.0f, col});
+            }
+        }
+        if (textured) {
+            d.SetFVF(FVF_XYZRHW_DIFFUSE_TEX1);
+            d.SetTexture(0, tex);
+            EXPECT_TRUE(d.DrawPrimitiveUP(PrimitiveType::TriangleList, static_cast<unsigned>(vt.size() / 3), vt.data(),
+                                          sizeof(VertexTex)));
+        } else {
+            d.SetFVF(FVF_XYZRHW_DIFFUSE);
+            d.SetTexture(0, nullptr);
+            EXPECT_TRUE(d.DrawPrimitiveUP(PrimitiveType::TriangleList, static_cast<unsigned>(vc.size() / 3), vc.data(),
+                                          sizeof(VertexColor)));
+        }
+    }
+    d.EndScene();
+    std::vector<uint32_t> out = d.ReadPixels(0, 0, TARGET_W, TARGET_H);
+    d.SetSpecialisedPaths(true);
+    return out;
+}
+
+TEST(DeviceSpecialisedPaths, LongListsOfQuadsGiveTheGeneralProgramsPixels) {
+    TestSupport::GlContext gl(TARGET_W, TARGET_H);
+    REQUIRE_GL(gl);
+    Device& d = gl.Device();
+    SceneTextures textures;
+    for (uint32_t blend : {0u, Blend::SrcAlpha << 8 | Blend::InvSrcAlpha, Blend::One << 8 | Blend::InvSrcAlpha})
+        for (bool alphaTest : {false, true})
+            for (uint32_t address : {TextureAddress::Border, TextureAddress::Clamp, TextureAddress::Wrap}) {
+                const std::vector<uint32_t> general = DrawLongLists(d, textures, blend, alphaTest, address, false);
+                const std::vector<uint32_t> fast = DrawLongLists(d, textures, blend, alphaTest, address, true);
+                size_t differ = 0, first = 0;
+                for (size_t i = 0; i < fast.size(); ++i)
+                    if (fast[i] != general[i] && !differ++) first = i;
+                EXPECT_EQ(differ, 0u) << "blend " << std::hex << blend << " alpha test " << alphaTest << " address "
+                                      << address << ": pixel (" << std::dec << first % TARGET_W << ", "
+                                      << first / TARGET_W << ") is " << std::hex << fast[first]
+                                      << ", the general program gives " << general[first];
+            }
+}
+
 }  // namespace
