@@ -5,7 +5,7 @@
 // goal, and what SDL2_mixer's device loop costs with nothing playing (a cost only its side pays:
 // ours is driven by hand) and what FluidSynth alone takes to render the tune (a cost both sides
 // pay, the floor under the figures with MIDI); first the memory the MIDI sounds take, 1 against
-// 8 of them in one mixer.
+// 8 of them in one mixer, and the time and CPU reading the SoundFont takes.
 #include <SDL.h>
 #include <fluidsynth.h>
 #include <malloc.h>
@@ -155,6 +155,29 @@ double BenchFluidSynthAlone(const fs::path& dir) {
     return cpu;
 }
 
+// Reading the SoundFont at a mixer's first MIDI sound: the median time of the load and the CPU it
+// takes, with whatever runs on after it (the 200 ms after the load).
+void BenchSoundFontRead(const fs::path& dir) {
+    std::ifstream in(dir / "tune.mid", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<double> wall, cpu;
+    for (int run = 0; run < 3; ++run) {
+        Platform::AudioMixer mixer(RATE);
+        std::string error;
+        const double cpu0 = CpuSeconds();
+        const Bench::Clock::time_point t0 = Bench::Clock::now();
+        if (!mixer.AddVoice(Platform::AudioClip::FromMidi(bytes, &error), &error)) {
+            std::printf("reading the SoundFont: not measured (%s)\n", error.c_str());
+            return;
+        }
+        wall.push_back(Bench::Ms(Bench::Clock::now() - t0));
+        SettleAfterLoading();
+        cpu.push_back((CpuSeconds() - cpu0) * 1000.0);
+    }
+    std::printf("reading the SoundFont (a mixer's first MIDI sound): %.1f ms, %.1f ms CPU with what runs on after it\n",
+                Bench::Median(wall), Bench::Median(cpu));
+}
+
 // The memory 1 and then 8 MIDI sounds take in one mixer (each plays a moment, so that whatever
 // it loads lazily is loaded), and for comparison 8 mixers of one MIDI sound each, where every
 // mixer reads the SoundFont for itself.
@@ -268,6 +291,7 @@ int main() {
     Write(dir / "tune.mid", TuneFile());
 
     BenchMidiMemory(dir);  // first, in memory nothing else has used yet
+    BenchSoundFontRead(dir);
     std::printf(
         "mixing %d effects, with one MIDI tune and without, %d s of audio at %d Hz, 16-bit stereo, blocks of %d; "
         "median of %d runs\n",

@@ -1,6 +1,7 @@
 #include "platform/Audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -36,6 +37,33 @@ void QuietFluidSynth() {
     fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
     fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
 }
+
+// FluidSynth reads a SoundFont's samples as OpenMP tasks, by default on a team of one thread per
+// core whose threads go on spinning after the load: several times the CPU and the time of the
+// one thread doing it all. While it lives, the calling thread's loads run on that thread alone
+// (the samples come out the same). The OpenMP runtime is reached through the process's loaded
+// libraries (FluidSynth brings it); without one there is nothing to do.
+class OneOpenMpThread {
+public:
+    OneOpenMpThread() {
+        if (m_set && m_get) {
+            m_was = m_get();
+            m_set(1);
+        }
+    }
+    ~OneOpenMpThread() {
+        if (m_set && m_get) m_set(m_was);
+    }
+    OneOpenMpThread(const OneOpenMpThread&) = delete;
+    OneOpenMpThread& operator=(const OneOpenMpThread&) = delete;
+
+private:
+    using Set = void (*)(int);
+    using Get = int (*)();
+    Set m_set = reinterpret_cast<Set>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    Get m_get = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "omp_get_max_threads"));
+    int m_was = 1;
+};
 
 uint32_t ReadLE32(const unsigned char* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
@@ -274,7 +302,10 @@ void* AudioMixer::LoadSoundFont(const std::string& path) {
         if (!m_fonts->holder) return nullptr;
     }
     // A file that fails is read again by the next voice (it may have been mended meanwhile).
-    if (fluid_synth_sfload(m_fonts->holder, path.c_str(), 0) == FLUID_FAILED) return nullptr;
+    {
+        OneOpenMpThread oneThread;
+        if (fluid_synth_sfload(m_fonts->holder, path.c_str(), 0) == FLUID_FAILED) return nullptr;
+    }
     ++g_soundFontLoads;
     fluid_sfont_t* font = fluid_synth_get_sfont(m_fonts->holder, 0);  // the newest comes first
     if (font) m_fonts->loaded[path] = font;

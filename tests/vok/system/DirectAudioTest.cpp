@@ -414,6 +414,25 @@ TEST_F(OfflineAudio, MidiSoundsShareOneSoundFont) {
     EXPECT_EQ(Platform::SoundFontLoads(), before + 1);
 }
 
+// Reading the SoundFont takes the loading thread alone: no team of threads is started for it (one
+// would spin on after the load, taking several times the CPU of the load itself).
+TEST_F(OfflineAudio, ReadingTheSoundFontStartsNoThreads) {
+    if (Platform::FindSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    TestSupport::WriteFile("a.mid", ShortMidi());
+    auto threads = [] {
+        size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+        return n;
+    };
+    const size_t before = threads();
+    const int reads = Platform::SoundFontLoads();
+    ASSERT_TRUE(audio.Load(L"a.mid", 1));
+    ASSERT_EQ(Platform::SoundFontLoads(), reads + 1);
+    EXPECT_EQ(threads(), before);
+    audio.Play(1);
+    EXPECT_GT(Rms(MixOffline(audio, 44100)), 300.0);
+}
+
 // The setting names the SoundFont; one that is missing leaves the standard places, one that is no
 // SoundFont makes MIDI sounds fail to load, keeping what was there.
 TEST_F(OfflineAudio, TheSoundFontSetting) {
