@@ -200,7 +200,11 @@ template <class Container>
 void HashStructure::SaveValueStlContainer(const std::wstring& name, HashStructure& node, Container list) {
     HashStructure child(name);
     int i = 0;
-    for (const auto& element : list) child.m_Values.emplace(IntToWString(i++), ValueToText(element));
+    // Each key is looked for first just after the one before: "1", "10", "11", ... mostly follow
+    // each other in the map's order.
+    auto hint = child.m_Values.end();
+    for (const auto& element : list)
+        hint = std::next(child.m_Values.emplace_hint(hint, IntToWString(i++), ValueToText(element)));
     node.m_Children.insert_or_assign(name, std::move(child));
 }
 
