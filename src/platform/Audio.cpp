@@ -28,21 +28,70 @@ uint32_t ReadBE32(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-// FluidSynth reports every small matter of a SoundFont on standard error; only errors stay.
-void QuietFluidSynth() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+// FluidSynth, opened when the first MIDI voice needs it. Linked into the program it would bring
+// some twenty libraries of its own into every start, and each library the dynamic linker holds
+// also slows every later symbol lookup (the GL driver's many thousands among them).
+// clang-format off
+#define HOROMEKI_FLUIDSYNTH_FUNCTIONS(X)                                                             \
+    X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum) X(fluid_settings_setint) \
+    X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_get_sfont)          \
+    X(fluid_synth_add_sfont) X(fluid_synth_remove_sfont) X(fluid_synth_system_reset)                 \
+    X(fluid_synth_all_sounds_off) X(fluid_synth_write_float) X(fluid_synth_get_active_voice_count)   \
+    X(new_fluid_player) X(delete_fluid_player) X(fluid_player_add_mem) X(fluid_player_set_loop)      \
+    X(fluid_player_play) X(fluid_player_stop) X(fluid_player_get_status) X(fluid_set_log_function)
+// clang-format on
+
+struct FluidSynthLibrary {
+#define HOROMEKI_FLUIDSYNTH_POINTER(name) decltype(&::name) name = nullptr;
+    HOROMEKI_FLUIDSYNTH_FUNCTIONS(HOROMEKI_FLUIDSYNTH_POINTER)
+#undef HOROMEKI_FLUIDSYNTH_POINTER
+    // The OpenMP runtime's, when FluidSynth brings one (else null).
+    void (*omp_set_num_threads)(int) = nullptr;
+    int (*omp_get_max_threads)() = nullptr;
+};
+
+// The library, opened once (null with *error set when it cannot be: MIDI then stays silent). It
+// stays open to the end of the program.
+const FluidSynthLibrary* OpenFluidSynth(std::string* error) {
+    static std::string failure;
+    static const FluidSynthLibrary* const library = []() -> const FluidSynthLibrary* {
+        const std::string soname = HOROMEKI_FLUIDSYNTH_SONAME;
+        void* handle = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            failure = "the MIDI synthesiser cannot be loaded (" + std::string(why ? why : soname) + ")";
+            return nullptr;
+        }
+        static FluidSynthLibrary f;
+#define HOROMEKI_FLUIDSYNTH_SYMBOL(name)                                                    \
+    f.name = reinterpret_cast<decltype(f.name)>(dlsym(handle, #name));                      \
+    if (!f.name) {                                                                          \
+        failure = "the MIDI synthesiser cannot be loaded (" + soname + " lacks " #name ")"; \
+        return nullptr;                                                                     \
+    }
+        HOROMEKI_FLUIDSYNTH_FUNCTIONS(HOROMEKI_FLUIDSYNTH_SYMBOL)
+#undef HOROMEKI_FLUIDSYNTH_SYMBOL
+        // Looked up through the library's handle: its dependencies are not in the global scope.
+        f.omp_set_num_threads = reinterpret_cast<void (*)(int)>(dlsym(handle, "omp_set_num_threads"));
+        f.omp_get_max_threads = reinterpret_cast<int (*)()>(dlsym(handle, "omp_get_max_threads"));
+        // FluidSynth reports every small matter of a SoundFont on standard error; only errors stay.
+        f.fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+        f.fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        f.fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+        return &f;
+    }();
+    if (!library && error) *error = failure;
+    return library;
 }
+
+// The opened library, where a synthesiser, player or font exists (so it was opened).
+const FluidSynthLibrary& Fluid() { return *OpenFluidSynth(nullptr); }
 
 // FluidSynth reads a SoundFont's samples as OpenMP tasks, by default on a team of one thread per
 // core whose threads go on spinning after the load: several times the CPU and the time of the
 // one thread doing it all. While it lives, the calling thread's loads run on that thread alone
-// (the samples come out the same). The OpenMP runtime is reached through the process's loaded
-// libraries (FluidSynth brings it); without one there is nothing to do.
+// (the samples come out the same). The OpenMP runtime is the one FluidSynth brings (found among
+// the opened library's own); without one there is nothing to do.
 class OneOpenMpThread {
 public:
     OneOpenMpThread() {
@@ -58,10 +107,8 @@ public:
     OneOpenMpThread& operator=(const OneOpenMpThread&) = delete;
 
 private:
-    using Set = void (*)(int);
-    using Get = int (*)();
-    Set m_set = reinterpret_cast<Set>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
-    Get m_get = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "omp_get_max_threads"));
+    void (*m_set)(int) = Fluid().omp_set_num_threads;
+    int (*m_get)() = Fluid().omp_get_max_threads;
     int m_was = 1;
 };
 
@@ -274,19 +321,19 @@ struct AudioMixer::SoundFonts {
     std::map<std::string, fluid_sfont_t*> loaded;  // by the file's path
 
     ~SoundFonts() {
-        if (holder) delete_fluid_synth(holder);
-        if (settings) delete_fluid_settings(settings);
+        if (holder) Fluid().delete_fluid_synth(holder);
+        if (settings) Fluid().delete_fluid_settings(settings);
     }
 };
 
 namespace {
 
 fluid_settings_t* MidiSettings(int rate) {
-    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_t* settings = Fluid().new_fluid_settings();
     if (!settings) return nullptr;
-    fluid_settings_setnum(settings, "synth.sample-rate", rate);
-    fluid_settings_setnum(settings, "synth.gain", MIDI_GAIN);
-    fluid_settings_setint(settings, "synth.threadsafe-api", 0);  // the mixer's lock guards it
+    Fluid().fluid_settings_setnum(settings, "synth.sample-rate", rate);
+    Fluid().fluid_settings_setnum(settings, "synth.gain", MIDI_GAIN);
+    Fluid().fluid_settings_setint(settings, "synth.threadsafe-api", 0);  // the mixer's lock guards it
     return settings;
 }
 
@@ -298,38 +345,38 @@ void* AudioMixer::LoadSoundFont(const std::string& path) {
     if (it != m_fonts->loaded.end()) return it->second;
     if (!m_fonts->holder) {
         if (!m_fonts->settings) m_fonts->settings = MidiSettings(m_rate);
-        if (m_fonts->settings) m_fonts->holder = new_fluid_synth(m_fonts->settings);
+        if (m_fonts->settings) m_fonts->holder = Fluid().new_fluid_synth(m_fonts->settings);
         if (!m_fonts->holder) return nullptr;
     }
     // A file that fails is read again by the next voice (it may have been mended meanwhile).
     {
         OneOpenMpThread oneThread;
-        if (fluid_synth_sfload(m_fonts->holder, path.c_str(), 0) == FLUID_FAILED) return nullptr;
+        if (Fluid().fluid_synth_sfload(m_fonts->holder, path.c_str(), 0) == FLUID_FAILED) return nullptr;
     }
     ++g_soundFontLoads;
-    fluid_sfont_t* font = fluid_synth_get_sfont(m_fonts->holder, 0);  // the newest comes first
+    fluid_sfont_t* font = Fluid().fluid_synth_get_sfont(m_fonts->holder, 0);  // the newest comes first
     if (font) m_fonts->loaded[path] = font;
     return font;
 }
 
 void AudioMixer::ReleaseSynth(Voice* v) {
-    if (v->player) delete_fluid_player(v->player);
+    if (v->player) Fluid().delete_fluid_player(v->player);
     v->player = nullptr;
     if (v->synth) {
-        if (v->font) fluid_synth_remove_sfont(v->synth, v->font);  // the font stays loaded
-        delete_fluid_synth(v->synth);
+        if (v->font) Fluid().fluid_synth_remove_sfont(v->synth, v->font);  // the font stays loaded
+        Fluid().delete_fluid_synth(v->synth);
     }
     v->synth = nullptr;
     v->font = nullptr;
-    if (v->settings) delete_fluid_settings(v->settings);
+    if (v->settings) Fluid().delete_fluid_settings(v->settings);
     v->settings = nullptr;
 }
 
 void AudioMixer::Silence(Voice* v) {
     v->playing = false;
     v->pos = 0;
-    if (v->player) fluid_player_stop(v->player);
-    if (v->synth) fluid_synth_all_sounds_off(v->synth, -1);
+    if (v->player) Fluid().fluid_player_stop(v->player);
+    if (v->synth) Fluid().fluid_synth_all_sounds_off(v->synth, -1);
 }
 
 AudioMixer::AudioMixer(int rate) : m_rate(rate), m_fonts(std::make_unique<SoundFonts>()) {}
@@ -405,10 +452,10 @@ int AudioMixer::AddVoice(std::shared_ptr<const AudioClip> clip, std::string* err
             if (error) *error = "no General MIDI SoundFont (install one, or set HOROMEKI_SOUNDFONT)";
             return 0;
         }
-        QuietFluidSynth();
+        if (!OpenFluidSynth(error)) return 0;
         font = static_cast<fluid_sfont_t*>(LoadSoundFont(path));
         v->settings = font ? MidiSettings(m_rate) : nullptr;
-        v->synth = v->settings ? new_fluid_synth(v->settings) : nullptr;
+        v->synth = v->settings ? Fluid().new_fluid_synth(v->settings) : nullptr;
         if (!v->synth) {
             if (error) *error = "cannot load the SoundFont " + path;
             ReleaseSynth(v.get());  // refers to no font yet
@@ -417,7 +464,7 @@ int AudioMixer::AddVoice(std::shared_ptr<const AudioClip> clip, std::string* err
     }
     std::lock_guard<std::mutex> lock(m_lock);
     if (font) {
-        if (fluid_synth_add_sfont(v->synth, font) == FLUID_FAILED) {
+        if (Fluid().fluid_synth_add_sfont(v->synth, font) == FLUID_FAILED) {
             if (error) *error = "cannot load the SoundFont " + path;
             ReleaseSynth(v.get());
             return 0;
@@ -451,16 +498,16 @@ void AudioMixer::Start(int voice, bool loop) {
     v->loop = loop;
     v->playing = true;
     if (v->synth) {
-        if (v->player) delete_fluid_player(v->player);
-        fluid_synth_system_reset(v->synth);
+        if (v->player) Fluid().delete_fluid_player(v->player);
+        Fluid().fluid_synth_system_reset(v->synth);
         const std::string& data = v->clip->MidiData();
-        v->player = new_fluid_player(v->synth);
-        if (!v->player || fluid_player_add_mem(v->player, data.data(), data.size()) != FLUID_OK) {
+        v->player = Fluid().new_fluid_player(v->synth);
+        if (!v->player || Fluid().fluid_player_add_mem(v->player, data.data(), data.size()) != FLUID_OK) {
             v->playing = false;
             return;
         }
-        fluid_player_set_loop(v->player, loop ? -1 : 1);
-        if (fluid_player_play(v->player) != FLUID_OK) v->playing = false;
+        Fluid().fluid_player_set_loop(v->player, loop ? -1 : 1);
+        if (Fluid().fluid_player_play(v->player) != FLUID_OK) v->playing = false;
     }
 }
 
@@ -507,12 +554,12 @@ void AudioMixer::MixLocked(float* out, int frames) {
             if (m_midi.size() < size_t(MIDI_CHUNK) * 2) m_midi.resize(size_t(MIDI_CHUNK) * 2);
             for (int done = 0; done < frames;) {
                 int n = std::min(frames - done, MIDI_CHUNK);
-                fluid_synth_write_float(v->synth, n, m_midi.data(), 0, 2, m_midi.data(), 1, 2);
+                Fluid().fluid_synth_write_float(v->synth, n, m_midi.data(), 0, 2, m_midi.data(), 1, 2);
                 AddInto(out + size_t(done) * 2, m_midi.data(), size_t(n) * 2);
                 done += n;
             }
-            if (!v->loop && (!v->player || fluid_player_get_status(v->player) == FLUID_PLAYER_DONE) &&
-                fluid_synth_get_active_voice_count(v->synth) == 0)
+            if (!v->loop && (!v->player || Fluid().fluid_player_get_status(v->player) == FLUID_PLAYER_DONE) &&
+                Fluid().fluid_synth_get_active_voice_count(v->synth) == 0)
                 v->playing = false;
             continue;
         }
