@@ -39,8 +39,16 @@ Corners MakeCorners(int x, int y, int w, int h, int pivotX, int pivotY, float an
     return c;
 }
 
-// Triangles (TL, TR, BL) and (BL, TR, BR).
-constexpr int QUAD_ORDER[6] = {0, 1, 2, 2, 1, 3};
+// A quad's corners into the batch as the triangles (TL, TR, BL) and (BL, TR, BR).
+template <class V>
+inline void WriteQuad(V* out, const V& tl, const V& tr, const V& bl, const V& br) {
+    out[0] = tl;
+    out[1] = tr;
+    out[2] = bl;
+    out[3] = bl;
+    out[4] = tr;
+    out[5] = br;
+}
 
 }  // namespace
 
@@ -147,26 +155,38 @@ void Draw2D::BltRectFlipRotScale(int x, int y, int w, int h, int sx, int sy, int
     Impl& s = *m_pImpl;
     if (s.texCount + 2 > static_cast<unsigned int>(s.texCapacity)) return;
     if (s.pCamera) {
-        x -= s.pCamera->GetX();
-        y -= s.pCamera->GetY();
+        // Clipped in copies, so that without a camera the arguments stay out of memory.
+        int cx = x - s.pCamera->GetX(), cy = y - s.pCamera->GetY(), cw = w, ch = h, csx = sx, csy = sy, csw = sw,
+            csh = sh;
         pivotX -= s.pCamera->GetX();
         pivotY -= s.pCamera->GetY();
-        if (!ClipRect(x, y, w, h, sx, sy, sw, sh)) return;
+        if (!ClipRect(cx, cy, cw, ch, csx, csy, csw, csh)) return;
+        x = cx, y = cy, w = cw, h = ch, sx = csx, sy = csy, sw = csw, sh = csh;
     }
-    const Corners c = MakeCorners(x, y, w, h, pivotX, pivotY, angle);
     // Before any texture was bound the size is 0: every coordinate is then 0.
     const float W = static_cast<float>(s.texWidth), H = static_cast<float>(s.texHeight);
     const float uL = s.texWidth ? static_cast<float>(sx) / W : 0.0f;
     const float uR = s.texWidth ? static_cast<float>(sx + sw) / W : 0.0f;
     const float vT = s.texHeight ? static_cast<float>(sy) / H : 0.0f;
     const float vB = s.texHeight ? static_cast<float>(sy + sh) / H : 0.0f;
-    const float u[4] = {uL, uR, uL, uR}, v[4] = {vT, vT, vB, vB};
+    // The depth and colour are read before the first store, which could otherwise change them as
+    // far as the compiler knows; the four corners are made once and copied whole into the batch.
+    const float z = s.depth;
+    const uint32_t color = s.color;
     VertexTex* out = &s.texVertices[static_cast<size_t>(s.texCount) * 3];
-    for (int i = 0; i < 6; ++i) {
-        const int k = QUAD_ORDER[i];
-        out[i] = VertexTex{c.x[k], c.y[k], s.depth, 1.0f, s.color, u[k], v[k]};
-    }
     s.texCount += 2;
+    if (angle == 0.0f) {
+        // MakeCorners' arithmetic without the turn.
+        const float px = static_cast<float>(pivotX), py = static_cast<float>(pivotY);
+        const float l = px + static_cast<float>(x - pivotX) - 0.5f, r = px + static_cast<float>(x - pivotX + w) - 0.5f;
+        const float t = py + static_cast<float>(y - pivotY) - 0.5f, b = py + static_cast<float>(y - pivotY + h) - 0.5f;
+        WriteQuad(out, {l, t, z, 1.0f, color, uL, vT}, {r, t, z, 1.0f, color, uR, vT}, {l, b, z, 1.0f, color, uL, vB},
+                  {r, b, z, 1.0f, color, uR, vB});
+        return;
+    }
+    const Corners c = MakeCorners(x, y, w, h, pivotX, pivotY, angle);
+    WriteQuad(out, {c.x[0], c.y[0], z, 1.0f, color, uL, vT}, {c.x[1], c.y[1], z, 1.0f, color, uR, vT},
+              {c.x[2], c.y[2], z, 1.0f, color, uL, vB}, {c.x[3], c.y[3], z, 1.0f, color, uR, vB});
 }
 
 void Draw2D::BltRect(int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
@@ -186,12 +206,10 @@ void Draw2D::FillRectRot(int x, int y, int w, int h, int pivotX, int pivotY, flo
         if (!ClipFillRect(x, y, w, h)) return;
     }
     const Corners c = MakeCorners(x, y, w, h, pivotX, pivotY, angle);
-    const uint32_t colors[4] = {colorTL, colorTR, colorBL, colorBR};
-    VertexColor* out = &s.colorVertices[static_cast<size_t>(s.colorCount) * 3];
-    for (int i = 0; i < 6; ++i) {
-        const int k = QUAD_ORDER[i];
-        out[i] = VertexColor{c.x[k], c.y[k], s.depth, 1.0f, colors[k]};
-    }
+    const float z = s.depth;
+    WriteQuad(&s.colorVertices[static_cast<size_t>(s.colorCount) * 3], VertexColor{c.x[0], c.y[0], z, 1.0f, colorTL},
+              VertexColor{c.x[1], c.y[1], z, 1.0f, colorTR}, VertexColor{c.x[2], c.y[2], z, 1.0f, colorBL},
+              VertexColor{c.x[3], c.y[3], z, 1.0f, colorBR});
     s.colorCount += 2;
 }
 
