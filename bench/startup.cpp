@@ -7,7 +7,9 @@
 // The two moments come from the program's own test hooks: HOROMEKI_LOADING_FRAME_BMP saves the
 // loading frame and HOROMEKI_FRAME_DUMP_DIR the frames of the main loop. Each picture is read back
 // right after its frame is drawn and written to a temporary file next to its name; the benchmark
-// watches the folder (inotify) and takes the moment that file appears.
+// watches the folder (inotify) and takes the moment that file appears, and the CPU time the
+// program's threads have used by then (which a busy machine does not lengthen as it does the
+// wall-clock time).
 //
 // Without DISPLAY it starts a display of its own under Xvfb.
 // Given several programs (a build of main beside a changed one), it starts them in turn and prints
@@ -117,9 +119,25 @@ private:
     std::string m_Display;
 };
 
+// The CPU time the process has used so far, all its threads together, in seconds (from the
+// scheduler's own account, to the nanosecond; 0 once it has gone).
+double CpuSeconds(pid_t pid) {
+    double sum = 0.0;
+    std::error_code ec;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        if (FILE* f = std::fopen((task.path() / "schedstat").c_str(), "r")) {
+            unsigned long long ns = 0;
+            if (std::fscanf(f, "%llu", &ns) == 1) sum += ns / 1e9;
+            std::fclose(f);
+        }
+    }
+    return sum;
+}
+
 struct Run {
-    double loading = -1.0;  // seconds from exec to the loading frame
-    double boot = -1.0;     // seconds from exec to the first frame of the boot scene
+    double loading = -1.0;                   // seconds from exec to the loading frame
+    double boot = -1.0;                      // seconds from exec to the first frame of the boot scene
+    double loadingCpu = 0.0, bootCpu = 0.0;  // the CPU time the program had used by then
 };
 
 // One start of the program in the working folder work; the pictures go to dump.
@@ -152,9 +170,14 @@ Run StartOnce(const std::string& exe, const fs::path& work, const fs::path& dump
         for (ssize_t i = 0; i < n;) {
             const inotify_event* e = reinterpret_cast<const inotify_event*>(buf + i);
             std::string name = e->len ? e->name : "";
-            if (run.loading < 0.0 && name.find("loading.bmp") != std::string::npos)
+            if (run.loading < 0.0 && name.find("loading.bmp") != std::string::npos) {
                 run.loading = Bench::Seconds(now - t0);
-            if (run.boot < 0.0 && name.find("frame01.bmp") != std::string::npos) run.boot = Bench::Seconds(now - t0);
+                run.loadingCpu = CpuSeconds(pid);
+            }
+            if (run.boot < 0.0 && name.find("frame01.bmp") != std::string::npos) {
+                run.boot = Bench::Seconds(now - t0);
+                run.bootCpu = CpuSeconds(pid);
+            }
             i += sizeof(inotify_event) + e->len;
         }
         if (n <= 0 && waitpid(pid, nullptr, WNOHANG) == pid) {
@@ -171,7 +194,8 @@ Run StartOnce(const std::string& exe, const fs::path& work, const fs::path& dump
 // the programs take turns, so that a change in the machine's load falls on all of them alike.
 void Measure(const std::vector<std::string>& exes, const fs::path& work, int runs, const std::string& audio,
              const char* label) {
-    std::vector<std::vector<double>> loading(exes.size()), boot(exes.size());
+    std::vector<std::vector<double>> loading(exes.size()), boot(exes.size()), loadingCpu(exes.size()),
+        bootCpu(exes.size());
     for (int i = 0; i < runs; ++i) {
         for (size_t e = 0; e < exes.size(); ++e) {
             Run r = StartOnce(exes[e], work, work / "dump", audio);
@@ -184,6 +208,8 @@ void Measure(const std::vector<std::string>& exes, const fs::path& work, int run
             }
             loading[e].push_back(r.loading);
             boot[e].push_back(r.boot);
+            loadingCpu[e].push_back(r.loadingCpu);
+            bootCpu[e].push_back(r.bootCpu);
         }
     }
     std::printf("%s (median of %d starts):\n", label, runs);
@@ -195,6 +221,9 @@ void Measure(const std::vector<std::string>& exes, const fs::path& work, int run
         std::printf("  exec to the boot scene's first frame:   %.3f s (min %.3f, max %.3f)  (goal <= %.2f s)\n",
                     Bench::Median(boot[e]), Bench::Percentile(boot[e], 0.0), Bench::Percentile(boot[e], 1.0),
                     GOAL_BOOT_S);
+        // On a busy machine the program waits for a core; its own CPU time says what it costs.
+        std::printf("  CPU time used by then (all threads):    %.3f s / %.3f s\n", Bench::Median(loadingCpu[e]),
+                    Bench::Median(bootCpu[e]));
     }
 }
 
