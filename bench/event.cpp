@@ -18,9 +18,10 @@ namespace {
 
 unsigned long g_Commands = 0;
 unsigned int g_Frame = 0;
+std::wstring g_FrameText;  // the host variable "frame", written once a frame as a stage's camera step does
 
 std::wstring GetValue(const std::wstring& name) {
-    if (name == L"frame") return std::to_wstring(g_Frame);
+    if (name == L"frame") return g_FrameText;
     return std::wstring();
 }
 
@@ -72,7 +73,10 @@ int main(int argc, char** argv) {
         event.SetEvent(L"cmd", NoOp);
         const int frames = 100;
         const auto t0 = Clock::now();
-        for (g_Frame = 0; g_Frame < static_cast<unsigned int>(frames); ++g_Frame) event.Proc();
+        for (g_Frame = 0; g_Frame < static_cast<unsigned int>(frames); ++g_Frame) {
+            g_FrameText = std::to_wstring(g_Frame);
+            event.Proc();
+        }
         const double s = Seconds(Clock::now() - t0);
         const double statements = static_cast<double>(frames) * Vok::Event::MAX_STATEMENTS_PER_PROC;
         std::printf(

@@ -1,6 +1,7 @@
 #include "platform/CodePage.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <memory>
@@ -109,7 +110,9 @@ public:
                 continue;
             }
             if (i + 1 >= n) return false;
-            const wchar_t c = Row(b)[in[i + 1]];
+            const wchar_t* row = m_rowOf[b - 0x80];
+            if (!row) row = Row(b);
+            const wchar_t c = row[in[i + 1]];
             if (!c) return false;
             *o++ = c;
             i += 2;
@@ -123,8 +126,8 @@ private:
 
     const wchar_t* Row(unsigned char lead) {
         std::unique_ptr<wchar_t[]>& row = m_rows[lead - 0x80];
-        if (row) return row.get();
         row = std::make_unique<wchar_t[]>(256);
+        m_rowOf[lead - 0x80] = row.get();
         // All pairs of the row in one conversion: one character per pair, an undecodable pair
         // stepped over whole and marked with a zero character.
         std::string pairs;
@@ -143,6 +146,7 @@ private:
     bool m_usable = false;
     wchar_t m_single[128] = {};
     std::unique_ptr<wchar_t[]> m_rows[128];
+    const wchar_t* m_rowOf[128] = {};  // the rows made so far
 };
 
 std::string WideBytes(const std::wstring& w) {
@@ -196,8 +200,15 @@ std::wstring Cp932ToWide(const char* bytes, size_t n) {
     // The code page keeps no state between characters: a text that converts without a single
     // substitution in one go gives what the runs below give one by one. Every byte gives at most
     // one character.
+    // ASCII or not, eight bytes at a time.
     bool ascii = true;
-    for (size_t i = 0; i < n; ++i) ascii &= static_cast<unsigned char>(bytes[i]) < 0x80;
+    size_t i = 0;
+    for (; ascii && i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        ascii = (word & 0x8080808080808080ull) == 0;
+    }
+    for (; ascii && i < n; ++i) ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
     if (ascii) return std::wstring(bytes, bytes + n);  // each byte widened, without a fill first
     if (conv.Usable()) {
         out.resize(n);

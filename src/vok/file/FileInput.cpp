@@ -38,12 +38,19 @@ std::vector<char> AssembleText(std::vector<char>&& bytes) {
     std::vector<char> text = std::move(bytes);
     const size_t n = text.size();
     char* const data = text.data();
+    const void* eof = std::memchr(data, '\x1A', n);
+    const size_t end = eof ? static_cast<size_t>(static_cast<const char*>(eof) - data) : n;
+    // Runs without a CR move down at once.
     size_t out = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const char c = data[i];
-        if (c == '\x1A') break;
-        if (c == '\r' && i + 1 < n && data[i + 1] == '\n') continue;
-        data[out++] = c;
+    for (size_t i = 0; i < end;) {
+        const void* cr = std::memchr(data + i, '\r', end - i);
+        const size_t stop = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : end;
+        if (out != i) std::memmove(data + out, data + i, stop - i);
+        out += stop - i;
+        if (stop == end) break;
+        // A CR: dropped before an LF, kept otherwise.
+        if (!(stop + 1 < n && data[stop + 1] == '\n')) data[out++] = '\r';
+        i = stop + 1;
     }
     text.resize(out);
     text.reserve(out + 2);  // the '\n' after the last line and the reader's zero byte

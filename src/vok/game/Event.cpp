@@ -63,6 +63,16 @@ bool Is(const std::wstring& text, const wchar_t (&literal)[N]) {
     return true;
 }
 
+// The names of a condition's parameters.
+enum ConditionName : char { CONDITION_OTHER, CONDITION_PARAM1, CONDITION_PARAM2, CONDITION_OPERATOR };
+
+ConditionName ConditionNameOf(const std::wstring& name) {
+    if (Is(name, L"param1")) return CONDITION_PARAM1;
+    if (Is(name, L"param2")) return CONDITION_PARAM2;
+    if (Is(name, L"operator")) return CONDITION_OPERATOR;
+    return CONDITION_OTHER;
+}
+
 // A bare word that passes as written; any other is the name of a host variable.
 bool IsLiteralWord(const std::wstring& token) {
     return IsNumberString(token) || Is(token, L"true") || Is(token, L"false") || Is(token, L"null") ||
@@ -102,13 +112,17 @@ struct Event::CachedStep {
     enum Kind { STATEMENT, BLOCK_OPEN, BLOCK_END, TEXT_END };
     Kind kind = TEXT_END;
     uint32_t end = 0;  // the read index after it
-    std::wstring name;
+    bool anyLookup = false;
+    bool unnamed = false;        // a statement without a name (its run ends in the fatal report)
+    EventFunc func = nullptr;    // the command once found (the first registration never changes)
+    CachedStep* next = nullptr;  // the step read from `end`, once known
+    uint32_t skipEnd = 0;        // a block skipped from `end`: as Caches::skipAt
     std::vector<std::wstring> names;
     std::vector<std::wstring> values;
-    std::vector<char> lookup;  // per value: a bare word naming a variable, looked up when the statement runs
-    bool anyLookup = false;
     std::vector<std::wstring> runValues;  // the values with the variables looked up, where there are any
-    EventFunc func = nullptr;             // the command once found (the first registration never changes)
+    std::vector<char> lookup;             // per value: a bare word naming a variable, looked up when the statement runs
+    std::vector<char> conditionName;      // per name: what ProcAndCheckControlStatement makes of it
+    std::wstring name;
 };
 
 struct Event::Caches {
@@ -121,7 +135,9 @@ struct Event::Caches {
     std::vector<StepState> steps;
     std::vector<int32_t> stepAt;  // per position: 0 not read yet, -1 read character by character, else entry + 1
     std::deque<CachedStep> entries;
-    std::vector<uint32_t> skipAt;  // per position: 0 not read yet, 1 character by character, else end + 2
+    std::vector<uint32_t> skipAt;   // per position: 0 not read yet, 1 character by character, else end + 2
+    CachedStep* last = nullptr;     // the cached step run last
+    CachedStep* running = nullptr;  // the cached statement whose command runs
 };
 
 Event::~Event() = default;
@@ -161,12 +177,12 @@ bool Event::ReadPlainRun(StepState& st) {
                       : st.isText                        ? RUN_TEXT
                                                          : RUN_PLAIN;
     const bool* plain = RUN_TABLE.plain[state];
-    const wchar_t* text = m_Text.data();
-    const uint32_t n = static_cast<uint32_t>(m_Text.size());
+    const wchar_t* text = m_Text.c_str();
+    // Every character from 127 up is plain in every state; the text's terminating 0 is not.
     uint32_t i = m_ReadIndex;
-    while (i < n) {
+    for (;;) {
         const uint32_t c = static_cast<uint32_t>(text[i]);
-        if (c < 128 && !plain[c]) break;
+        if (!plain[c < 127u ? c : 127u]) break;
         ++i;
     }
     if (i == m_ReadIndex) return false;
@@ -328,7 +344,12 @@ void Event::ProcEvent(Mode mode) {
     while (m_ReadIndex < m_Text.size()) {
         StepState& st = steps.back();
         if (mode == Mode::Run && m_arrTagName.empty() && st.IsFresh()) {
-            if (CachedStep* cached = CachedStepAt(m_ReadIndex)) {
+            CachedStep* const last = m_pCaches->last;
+            const bool follows = last && last->end == m_ReadIndex;
+            CachedStep* cached = follows && last->next ? last->next : CachedStepAt(m_ReadIndex);
+            if (follows) last->next = cached;
+            m_pCaches->last = cached;
+            if (cached) {
                 Advance(cached->end);
                 const std::vector<std::wstring>* values = &cached->values;
                 if (cached->anyLookup) {
@@ -342,7 +363,7 @@ void Event::ProcEvent(Mode mode) {
                 switch (cached->kind) {
                     case CachedStep::STATEMENT: {
                         const std::wstring& commandName = cached->name;
-                        PROC_EVENT_ASSERT(commandName.length()>0);
+                        if (cached->unnamed) PROC_EVENT_ASSERT(commandName.length()>0);
                         ++m_StatementCount;
                         if (!cached->func) {
                             for (const EventFuncData& entry : m_arrEventFunc) {
@@ -352,8 +373,11 @@ void Event::ProcEvent(Mode mode) {
                                 }
                             }
                         }
+                        CachedStep* const outer = m_pCaches->running;
+                        m_pCaches->running = cached;
                         if (cached->func) cached->func(cached->names, *values);
                         else CallEventFunc(commandName, cached->names, *values);
+                        m_pCaches->running = outer;
                         // The last step stays in place for the next run (it is reset then).
                         if (steps.size() == 1) return;
                         steps.pop_back();
@@ -399,7 +423,8 @@ void Event::ProcEvent(Mode mode) {
                 break;
             case LEX_OPEN:
                 VOK_ASSERT(m_arrTagName.size()==0);
-                m_arrTagName.push_back(st.token);
+                m_TagSpare.assign(st.token);
+                m_arrTagName.push_back(std::move(m_TagSpare));
                 if (st.token != L"Event") st.findState = FIND_NAME;
                 // Names and values follow an open statement only: the scan keeps a label's alone.
                 keep = mode == Mode::Run || Is(st.token, L"label");
@@ -454,7 +479,10 @@ void Event::RunStatement(Mode mode, const StepState& st) {
     } else if (commandName == L"label"sv) {
         ProcEventLabel(st.names, st.values);
     }
-    if (!m_arrTagName.empty()) m_arrTagName.pop_back();
+    if (!m_arrTagName.empty()) {
+        m_TagSpare = std::move(m_arrTagName.back());
+        m_arrTagName.pop_back();
+    }
 }
 
 Event::CachedStep* Event::CachedStepAt(uint32_t position) {
@@ -535,7 +563,9 @@ Event::CachedStep* Event::CachedStepAt(uint32_t position) {
     }
     entry.names = std::move(st.names);
     entry.values = std::move(st.values);
+    for (const std::wstring& name : entry.names) entry.conditionName.push_back(ConditionNameOf(name));
     for (char b : entry.lookup) entry.anyLookup |= b != 0;
+    entry.unnamed = entry.name.empty();
     if (entry.anyLookup) entry.runValues = entry.values;
     caches.entries.push_back(std::move(entry));
     slot = static_cast<int32_t>(caches.entries.size());
@@ -579,7 +609,7 @@ void Event::ScanLabels() {
     Event* prev = m_pCallbackTarget;
     m_pCallbackTarget = this;
     m_Data.label.clear();
-    m_LabelIndex.clear();
+    m_LabelSlots.clear();
     const uint32_t readIndex = m_ReadIndex;
     JumpTo(0);
     ++m_RunDepth;
@@ -614,6 +644,9 @@ EventData& Event::GetEventData() {
 
 uint32_t Event::CachedSkipEnd(uint32_t position) {
     Caches& caches = *m_pCaches;
+    // A block skipped by the statement that runs starts where the statement ends.
+    CachedStep* step = caches.running && caches.running->end == position ? caches.running : nullptr;
+    if (step && step->skipEnd) return step->skipEnd == 1u ? UINT32_MAX : step->skipEnd - 2u;
     if (caches.skipAt.empty()) caches.skipAt.assign(m_Text.size() + 1, 0u);
     uint32_t& slot = caches.skipAt[position];
     if (slot == 0) {
@@ -646,6 +679,7 @@ uint32_t Event::CachedSkipEnd(uint32_t position) {
         m_ReadIndex = position;
         m_CharCount = charCount;
     }
+    if (step) step->skipEnd = slot;
     return slot == 1u ? UINT32_MAX : slot - 2u;
 }
 
@@ -702,15 +736,18 @@ int32_t Event::ProcAndCheckControlStatement(const std::vector<std::wstring>& arr
     size_t used = 0;
     const std::wstring* param1 = nullptr;
     const std::wstring* param2 = nullptr;
+    // The names of the statement that runs were looked at when it was read.
+    const CachedStep* step = m_pCaches->running;
+    const char* codes = step && &arrName == &step->names ? step->conditionName.data() : nullptr;
     const size_t count = arrName.size() < arrValue.size() ? arrName.size() : arrValue.size();
     for (size_t i = 0; i < count; ++i) {
-        const std::wstring& name = arrName[i];
         const std::wstring& value = arrValue[i];
-        if (Is(name, L"param1")) {
+        const ConditionName name = codes ? static_cast<ConditionName>(codes[i]) : ConditionNameOf(arrName[i]);
+        if (name == CONDITION_PARAM1) {
             param1 = &value;
-        } else if (Is(name, L"param2")) {
+        } else if (name == CONDITION_PARAM2) {
             param2 = &value;
-        } else if (Is(name, L"operator")) {
+        } else if (name == CONDITION_OPERATOR) {
             if (value.empty()) VOK_FAIL();
             if (group.size() == used) group.emplace_back();
             ControlStatement& current = group[used++];
@@ -760,16 +797,35 @@ int32_t Event::ProcAndCheckControlStatement(const std::vector<std::wstring>& arr
     return result;
 }
 
+size_t Event::LabelSlot(const std::wstring& name) const {
+    const size_t mask = m_LabelSlots.size() - 1;
+    for (size_t i = std::hash<std::wstring_view>()(name) & mask;; i = (i + 1) & mask) {
+        const uint32_t entry = m_LabelSlots[i];
+        if (entry == 0) return i;
+        if (entry <= m_Data.label.size() && m_Data.label[entry - 1].name == name) return i;
+    }
+}
+
 void Event::AddLabel(const std::wstring& name, int32_t position) {
+    if ((m_Data.label.size() + 1) * 2 > m_LabelSlots.size()) {
+        m_LabelSlots.assign(m_LabelSlots.empty() ? 64 : m_LabelSlots.size() * 2, 0);
+        for (size_t e = 0; e < m_Data.label.size(); ++e) {
+            uint32_t& slot = m_LabelSlots[LabelSlot(m_Data.label[e].name)];
+            if (slot == 0) slot = static_cast<uint32_t>(e + 1);
+        }
+    }
     // A label is recorded once: running over a label statement again adds nothing.
-    if (!m_LabelIndex.try_emplace(name, m_Data.label.size()).second) return;
+    uint32_t& slot = m_LabelSlots[LabelSlot(name)];
+    if (slot != 0) return;
+    slot = static_cast<uint32_t>(m_Data.label.size() + 1);
     m_Data.label.push_back(LabelData{name, position});
 }
 
 const LabelData* Event::FindLabel(const std::wstring& name) const {
-    auto it = m_LabelIndex.find(name);
-    if (it == m_LabelIndex.end()) return nullptr;
-    return &m_Data.label[it->second];
+    if (m_LabelSlots.empty()) return nullptr;
+    const uint32_t entry = m_LabelSlots[LabelSlot(name)];
+    if (entry == 0 || entry > m_Data.label.size()) return nullptr;
+    return &m_Data.label[entry - 1];
 }
 
 // ---- the built-in statements ---------------------------------------------------------------
@@ -820,17 +876,17 @@ void Event::ProcEventLabel(const std::vector<std::wstring>& arrName, const std::
     GetEventData();
     Event* pEvent = m_pCallbackTarget;
     VOK_ASSERT(arrName.size()==arrValue.size());
-    std::wstring name;
+    const std::wstring* name = nullptr;
     int32_t position = 0;
     for (size_t i = 0; i < arrName.size(); ++i) {
         if (Is(arrName[i], L"name")) {
-            name = arrValue[i];
+            name = &arrValue[i];
             position = static_cast<int32_t>(pEvent->m_ReadIndex + 1);
         } else {
             VOK_FAIL();
         }
     }
-    if (!name.empty()) pEvent->AddLabel(name, position);
+    if (name && !name->empty()) pEvent->AddLabel(*name, position);
 }
 
 void Event::ProcEventGoto(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue) {

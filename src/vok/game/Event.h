@@ -11,7 +11,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -159,6 +158,8 @@ private:
     std::wstring BareValue(const std::wstring& token, Mode mode);
     void AddLabel(const std::wstring& name, int32_t position);
     const LabelData* FindLabel(const std::wstring& name) const;
+    // The slot of m_LabelSlots that holds the label of this name, or the empty one where it goes.
+    size_t LabelSlot(const std::wstring& name) const;
 
     static void ProcEventWait(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
     static void ProcEventIf(const std::vector<std::wstring>& arrName, const std::vector<std::wstring>& arrValue);
@@ -175,7 +176,10 @@ private:
     std::wstring m_NextEventName;
     std::wstring m_CurrentLine;
     std::vector<EventFuncData> m_arrEventFunc;
-    std::unordered_map<std::wstring, size_t> m_LabelIndex;  // name -> entry of m_Data.label
+    // The labels by name: an open-addressed table of entries of m_Data.label (entry + 1, 0: empty),
+    // at most half full.
+    std::vector<uint32_t> m_LabelSlots;
+    std::wstring m_TagSpare;  // the storage of the last statement name, for the next
     // Work done by the current run, against the per-frame limit.
     uint32_t m_StatementCount = 0;
     uint64_t m_CharCount = 0;

@@ -302,6 +302,26 @@ TEST_F(EventTest, EveryLineReadGoesToTheDebugList) {
               (std::vector<std::wstring>{L"cmd(\n", L")\n", L"wait(\n", L"afterFrame=1\n"}));
 }
 
+// A jump goes on reading in the middle of a line: what was read of the line before the jump and
+// what is read after it make one line of the list.
+TEST_F(EventTest, ALineReadOnBothSidesOfAJumpIsOneLine) {
+    auto event = MakeEvent(
+        "cmd(\n)\ngoto(\nlavelname=\"b\"\n)# tail one\nlabel(\nname=\"b\"\n)# tail two\nwait(\nafterFrame=1\n)\n",
+        HostOptions());
+    event->Proc();
+    const std::vector<std::wstring> lines = DebugLines();
+    EXPECT_EQ(std::vector<std::wstring>(lines.begin() + 3, lines.end()),
+              (std::vector<std::wstring>{L"cmd(\n", L")\n", L"goto(\n", L"lavelname=\"b\"\n", L") tail two\n",
+                                         L"wait(\n", L"afterFrame=1\n"}));
+    // The line the run stopped in goes on in the next run (then comes the empty line that text
+    // reading adds).
+    g_Vars[L"frame"] = L"1";
+    event->Proc();
+    EXPECT_TRUE(event->IsEnd());
+    EXPECT_EQ(DebugLines()[8], L")\n");
+    EXPECT_EQ(DebugLines()[9], L"\n");
+}
+
 TEST_F(EventTest, AJumpLoopWithoutWaitEndsTheFrameAtTheLimit) {
     auto event = MakeEvent("label(\nname=\"a\"\n)\ncmd(\n)\ngoto(\nlavelname=\"a\"\n)\n", HostOptions());
     event->Proc();
