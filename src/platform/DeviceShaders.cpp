@@ -323,26 +323,30 @@ namespace {
 // The texture unit the present reads from; the device draws with unit 0 alone.
 constexpr int PRESENT_TEXTURE_UNIT = 1;
 
-// A triangle that covers the whole viewport, made from the vertex number alone.
+// Two triangles that make the viewport's rectangle (so that Mesa's software rasteriser takes them
+// as one rectangle), made from the vertex number alone, with the texture coordinates of the whole
+// texture: v = 0 at the top, since the texture's row 0 is the picture's top row.
 const char* const PRESENT_VERTEX_SHADER = R"(#version 330 core
+out vec2 vUv;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    gl_Position = vec4(p, 0.0, 1.0);
+    const vec2 corners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(0.0, 1.0),
+                                    vec2(1.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
+    vec2 c = corners[gl_VertexID];
+    gl_Position = vec4(c.x * 2.0 - 1.0, 1.0 - c.y * 2.0, 0.0, 1.0);
+    vUv = c;
 }
 )";
 
-// The texel under the pixel, as a blit with nearest filtering picks it: uOrigin is the picture's
-// top-left corner in GL's window coordinates (rows from the bottom), uScale the whole factor; the
-// texture's row 0 is the picture's top row. A pixel centre's offset from the corner divided by the
-// factor lies at least 1/32 from a whole number, so the conversion to a texel is exact.
+// The texel under the pixel with nearest filtering, as a blit picks it: a pixel centre lies at
+// least 1/32 of a texel from a texel's edge when the scale is whole (up to 16), far more than the
+// interpolation's error. A plain texture read of interpolated coordinates is what the software
+// rasteriser runs without its shader code, as a copy.
 const char* const PRESENT_FRAGMENT_SHADER = R"(#version 330 core
 uniform sampler2D uTarget;
-uniform vec2 uOrigin;
-uniform float uScale;
+in vec2 vUv;
 out vec4 oColor;
 void main() {
-    vec2 d = vec2(gl_FragCoord.x - uOrigin.x, uOrigin.y - gl_FragCoord.y) / uScale;
-    oColor = texelFetch(uTarget, ivec2(d), 0);
+    oColor = texture(uTarget, vUv);
 }
 )";
 
@@ -351,16 +355,20 @@ void main() {
 PresentProgram::~PresentProgram() {
     if (m_Program) glDeleteProgram(m_Program);
     if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
+    if (m_Sampler) glDeleteSamplers(1, &m_Sampler);
 }
 
 bool PresentProgram::Make(std::string* error) {
     m_Program = LinkProgram(PRESENT_VERTEX_SHADER, PRESENT_FRAGMENT_SHADER, error);
     if (!m_Program) return false;
-    m_uOrigin = glGetUniformLocation(m_Program, "uOrigin");
-    m_uScale = glGetUniformLocation(m_Program, "uScale");
     glUseProgram(m_Program);
     glUniform1i(glGetUniformLocation(m_Program, "uTarget"), PRESENT_TEXTURE_UNIT);
     glGenVertexArrays(1, &m_Vao);  // no attributes: the vertex shader needs none
+    glGenSamplers(1, &m_Sampler);
+    glSamplerParameteri(m_Sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(m_Sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return true;
 }
 
@@ -380,12 +388,11 @@ void PresentProgram::Draw(unsigned int texture, int w, int h, int x, int y, int 
     const int top = dh - y;  // GL's rows count from the bottom
     glViewport(x, top - h * scale, w * scale, h * scale);
     glUseProgram(m_Program);
-    glUniform2f(m_uOrigin, static_cast<float>(x), static_cast<float>(top));
-    glUniform1f(m_uScale, static_cast<float>(scale));
     glActiveTexture(GL_TEXTURE0 + PRESENT_TEXTURE_UNIT);
     glBindTexture(GL_TEXTURE_2D, texture);
+    glBindSampler(PRESENT_TEXTURE_UNIT, m_Sampler);
     glBindVertexArray(m_Vao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     if (blend) glEnable(GL_BLEND);

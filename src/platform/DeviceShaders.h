@@ -40,8 +40,7 @@ public:
     void Draw(unsigned int texture, int w, int h, int x, int y, int scale, int dw, int dh) const;
 
 private:
-    unsigned int m_Program = 0, m_Vao = 0;
-    int m_uOrigin = -1, m_uScale = -1;
+    unsigned int m_Program = 0, m_Vao = 0, m_Sampler = 0;
 };
 
 }  // namespace Platform
