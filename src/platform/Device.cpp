@@ -161,6 +161,8 @@ Device::~Device() {
     glDeleteProgram(m_ModulateProgram);
     glDeleteProgram(m_PlainProgram);
     glDeleteProgram(m_BinaryAlphaProgram);
+    glDeleteProgram(m_PlainTextureProgram);
+    glDeleteProgram(m_BinaryTextureProgram);
     glDeleteFramebuffers(1, &m_FboColorOnly);
     glDeleteSamplers(1, &m_Sampler);
     glDeleteSamplers(1, &m_EdgeSampler);
@@ -223,6 +225,10 @@ bool Device::Init(int width, int height, std::string* error) {
     if (!m_PlainProgram) return false;
     m_BinaryAlphaProgram = LinkProgram(VERTEX_SHADER, BINARY_ALPHA_SHADER, error);
     if (!m_BinaryAlphaProgram) return false;
+    m_PlainTextureProgram = LinkProgram(VERTEX_SHADER, PLAIN_TEXTURE_SHADER, error);
+    if (!m_PlainTextureProgram) return false;
+    m_BinaryTextureProgram = LinkProgram(VERTEX_SHADER, BINARY_TEXTURE_SHADER, error);
+    if (!m_BinaryTextureProgram) return false;
     m_uViewport = glGetUniformLocation(m_Program, "uViewport");
     m_uUseTex = glGetUniformLocation(m_Program, "uUseTex");
     m_uOps = glGetUniformLocation(m_Program, "uOps");
@@ -232,7 +238,8 @@ bool Device::Init(int width, int height, std::string* error) {
     m_uAlphaRef = glGetUniformLocation(m_ModulateProgram, "uAlphaRef");
     m_uBorder = glGetUniformLocation(m_ModulateProgram, "uBorder");
     m_uBorderColor = glGetUniformLocation(m_ModulateProgram, "uBorderColor");
-    for (GLuint program : {m_BinaryAlphaProgram, m_PlainProgram, m_ModulateProgram, m_Program}) {
+    for (GLuint program : {m_BinaryTextureProgram, m_PlainTextureProgram, m_BinaryAlphaProgram, m_PlainProgram,
+                           m_ModulateProgram, m_Program}) {
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "uTex"), 0);
         glUniform2f(glGetUniformLocation(program, "uViewport"), static_cast<float>(width), static_cast<float>(height));
@@ -425,14 +432,16 @@ bool Device::DrawPrimitiveUP(PrimitiveType type, unsigned int primitiveCount, co
     if (textured) m_States.texture->Bind();
     else glBindTexture(GL_TEXTURE_2D, 0);
     FragmentAlpha alphaKind = FragmentAlpha::Any;
-    if (leanProgram && PlainModulateSuffices(static_cast<const VertexTex*>(vertices), count, &alphaKind)) {
+    bool white = false;
+    if (leanProgram && PlainModulateSuffices(static_cast<const VertexTex*>(vertices), count, &alphaKind, &white)) {
         // Blending off for opaque fragments, transparent ones left out: the same pixels only
         // where source-alpha blending was asked for.
         const bool sourceAlphaBlend = r[I(RenderState::AlphaBlendEnable)] &&
                                       r[I(RenderState::SrcBlend)] == Blend::SrcAlpha &&
                                       r[I(RenderState::DestBlend)] == Blend::InvSrcAlpha;
         if (!sourceAlphaBlend) alphaKind = FragmentAlpha::Any;
-        glUseProgram(alphaKind == FragmentAlpha::Binary ? m_BinaryAlphaProgram : m_PlainProgram);
+        if (alphaKind == FragmentAlpha::Binary) glUseProgram(white ? m_BinaryTextureProgram : m_BinaryAlphaProgram);
+        else glUseProgram(white ? m_PlainTextureProgram : m_PlainProgram);
         glBindSampler(0, m_EdgeSampler);
     } else if (leanProgram) {
         glUseProgram(m_ModulateProgram);

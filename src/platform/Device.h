@@ -239,11 +239,12 @@ private:
     unsigned int m_Fbo = 0, m_ColorTex = 0, m_DepthRb = 0;
     bool UsesModulateProgram() const;
     enum class FragmentAlpha { Any, Opaque, Binary };
-    bool PlainModulateSuffices(const VertexTex* vertices, size_t count, FragmentAlpha* kind) const;
+    bool PlainModulateSuffices(const VertexTex* vertices, size_t count, FragmentAlpha* kind, bool* white) const;
     bool RectanglesExact(const void* vertices, size_t count, bool texCoords, bool textured) const;
 
-    unsigned int m_Program = 0, m_ModulateProgram = 0, m_PlainProgram = 0, m_BinaryAlphaProgram = 0, m_FboColorOnly = 0,
-                 m_Sampler = 0, m_EdgeSampler = 0;
+    unsigned int m_Program = 0, m_ModulateProgram = 0, m_PlainProgram = 0, m_BinaryAlphaProgram = 0,
+                 m_PlainTextureProgram = 0, m_BinaryTextureProgram = 0, m_FboColorOnly = 0, m_Sampler = 0,
+                 m_EdgeSampler = 0;
     unsigned int m_Vao[2] = {0, 0}, m_Vbo = 0;
     size_t m_VboBytes = 0;
     std::vector<int> m_ChunkFirst, m_ChunkCount;  // the pieces of one triangle list

@@ -97,6 +97,15 @@ out vec4 oColor;
 void main() { oColor = max(texture(uTex, vUv) * vColor, vec4(0.0)); }
 )";
 
+// The same where every vertex colour is opaque white: the texture alone, which is what the
+// product gives then (x 1.0 exactly), without a colour to interpolate.
+const char* const PLAIN_TEXTURE_SHADER = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = max(texture(uTex, vUv), vec4(0.0)); }
+)";
+
 // The same for fragments that are either opaque or fully transparent, drawn without blending:
 // the transparent ones are left out, which is what blending them with alpha 0 gives.
 const char* const BINARY_ALPHA_SHADER = R"(#version 330 core
@@ -106,6 +115,18 @@ uniform sampler2D uTex;
 out vec4 oColor;
 void main() {
     vec4 c = texture(uTex, vUv) * vColor;
+    if (c.a < 0.5) discard;
+    oColor = c;
+}
+)";
+
+// And that with opaque white vertex colours.
+const char* const BINARY_TEXTURE_SHADER = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+    vec4 c = texture(uTex, vUv);
     if (c.a < 0.5) discard;
     oColor = c;
 }
@@ -223,8 +244,9 @@ bool Device::UsesModulateProgram() const {
 // texture coordinate lies in 0..1, and every vertex sits on a half pixel, so quad edges never
 // run through a pixel centre where a coordinate of exactly 1 would read the border). Tells also
 // whether every fragment will be opaque, or either opaque or fully transparent.
-bool Device::PlainModulateSuffices(const VertexTex* v, size_t count, FragmentAlpha* kind) const {
+bool Device::PlainModulateSuffices(const VertexTex* v, size_t count, FragmentAlpha* kind, bool* white) const {
     *kind = FragmentAlpha::Any;
+    *white = false;
     const uint32_t* r = m_States.render;
     const uint32_t* smp = m_States.sampler;
     bool alphaMatters = false;
@@ -253,6 +275,7 @@ bool Device::PlainModulateSuffices(const VertexTex* v, size_t count, FragmentAlp
     }
     if (opaqueNeeded && (alphaAnd >> 24) != 0xFF) return false;
     if (!ok) return false;
+    *white = alphaAnd == 0xFFFFFFFFu;
     if ((alphaAnd >> 24) == 0xFF) {
         if (m_States.texture->IsOpaque()) {
             *kind = FragmentAlpha::Opaque;

@@ -12,6 +12,8 @@ extern const char* const FRAGMENT_SHADER;        // the general program
 extern const char* const MODULATE_SHADER;        // texture x vertex colour, border and alpha test
 extern const char* const PLAIN_MODULATE_SHADER;  // texture x vertex colour alone
 extern const char* const BINARY_ALPHA_SHADER;    // the same, transparent fragments left out
+extern const char* const PLAIN_TEXTURE_SHADER;   // the texture alone (vertex colours opaque white)
+extern const char* const BINARY_TEXTURE_SHADER;  // the same, transparent fragments left out
 // The 3-D path (Device3D): untransformed vertices through the world, view and projection
 // matrices and the texture transform, with the lit colour as the vertex colour; drawn with the
 // general program's fragment shader.
