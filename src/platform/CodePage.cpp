@@ -98,6 +98,13 @@ public:
         if (!m_usable) return false;
         wchar_t* o = out;
         for (size_t i = 0; i < n;) {
+            uint64_t word;
+            if (i + 8 <= n && (std::memcpy(&word, in + i, sizeof word), (word & 0x8080808080808080ull) == 0)) {
+                for (int k = 0; k < 8; ++k) o[k] = static_cast<wchar_t>(in[i + k]);
+                o += 8;
+                i += 8;
+                continue;
+            }
             const unsigned char b = in[i];
             if (b < 0x80) {
                 *o++ = static_cast<wchar_t>(b);

@@ -171,7 +171,8 @@ void Event::Advance(uint32_t end) {
     m_ReadIndex = end;
 }
 
-bool Event::ReadPlainRun(StepState& st) {
+// Inlined: it is tried before every character the reader takes one by one.
+[[gnu::always_inline]] inline bool Event::ReadPlainRun(StepState& st) {
     const int state = st.commentState == COMMENT_LINE    ? RUN_LINE_COMMENT
                       : st.commentState == COMMENT_BLOCK ? RUN_BLOCK_COMMENT
                       : st.isText                        ? RUN_TEXT
@@ -425,7 +426,7 @@ void Event::ProcEvent(Mode mode) {
                 VOK_ASSERT(m_arrTagName.size()==0);
                 m_TagSpare.assign(st.token);
                 m_arrTagName.push_back(std::move(m_TagSpare));
-                if (st.token != L"Event") st.findState = FIND_NAME;
+                if (!Is(st.token, L"Event")) st.findState = FIND_NAME;
                 // Names and values follow an open statement only: the scan keeps a label's alone.
                 keep = mode == Mode::Run || Is(st.token, L"label");
                 st.token.clear();
@@ -528,7 +529,7 @@ Event::CachedStep* Event::CachedStepAt(uint32_t position) {
                 if (named) ok = false;  // a second "(": the character reader reports it
                 named = true;
                 entry.name = st.token;
-                if (st.token != L"Event") st.findState = FIND_NAME;
+                if (!Is(st.token, L"Event")) st.findState = FIND_NAME;
                 st.token.clear();
                 break;
             case LEX_EQUALS:
@@ -798,32 +799,42 @@ int32_t Event::ProcAndCheckControlStatement(const std::vector<std::wstring>& arr
 }
 
 size_t Event::LabelSlot(const std::wstring& name) const {
+    const size_t hash = std::hash<std::wstring_view>()(name);
+    const uint32_t check = static_cast<uint32_t>(hash >> 32);
     const size_t mask = m_LabelSlots.size() - 1;
-    for (size_t i = std::hash<std::wstring_view>()(name) & mask;; i = (i + 1) & mask) {
-        const uint32_t entry = m_LabelSlots[i];
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const uint32_t entry = m_LabelSlots[i].entry;
         if (entry == 0) return i;
-        if (entry <= m_Data.label.size() && m_Data.label[entry - 1].name == name) return i;
+        if (m_LabelSlots[i].check == check && entry <= m_Data.label.size() && m_Data.label[entry - 1].name == name)
+            return i;
     }
 }
 
 void Event::AddLabel(const std::wstring& name, int32_t position) {
     if ((m_Data.label.size() + 1) * 2 > m_LabelSlots.size()) {
-        m_LabelSlots.assign(m_LabelSlots.empty() ? 64 : m_LabelSlots.size() * 2, 0);
-        for (size_t e = 0; e < m_Data.label.size(); ++e) {
-            uint32_t& slot = m_LabelSlots[LabelSlot(m_Data.label[e].name)];
-            if (slot == 0) slot = static_cast<uint32_t>(e + 1);
+        // The names in the table are unique: each moves to the first free slot of its chain.
+        std::vector<LabelSlotEntry> old(m_LabelSlots.empty() ? 64 : m_LabelSlots.size() * 2);
+        old.swap(m_LabelSlots);
+        const size_t mask = m_LabelSlots.size() - 1;
+        for (const LabelSlotEntry& e : old) {
+            if (e.entry == 0 || e.entry > m_Data.label.size()) continue;
+            const size_t hash = std::hash<std::wstring_view>()(m_Data.label[e.entry - 1].name);
+            size_t i = hash & mask;
+            while (m_LabelSlots[i].entry != 0) i = (i + 1) & mask;
+            m_LabelSlots[i] = e;
         }
     }
     // A label is recorded once: running over a label statement again adds nothing.
-    uint32_t& slot = m_LabelSlots[LabelSlot(name)];
-    if (slot != 0) return;
-    slot = static_cast<uint32_t>(m_Data.label.size() + 1);
+    LabelSlotEntry& slot = m_LabelSlots[LabelSlot(name)];
+    if (slot.entry != 0) return;
+    slot.entry = static_cast<uint32_t>(m_Data.label.size() + 1);
+    slot.check = static_cast<uint32_t>(std::hash<std::wstring_view>()(name) >> 32);
     m_Data.label.push_back(LabelData{name, position});
 }
 
 const LabelData* Event::FindLabel(const std::wstring& name) const {
     if (m_LabelSlots.empty()) return nullptr;
-    const uint32_t entry = m_LabelSlots[LabelSlot(name)];
+    const uint32_t entry = m_LabelSlots[LabelSlot(name)].entry;
     if (entry == 0 || entry > m_Data.label.size()) return nullptr;
     return &m_Data.label[entry - 1];
 }

@@ -176,9 +176,13 @@ private:
     std::wstring m_NextEventName;
     std::wstring m_CurrentLine;
     std::vector<EventFuncData> m_arrEventFunc;
-    // The labels by name: an open-addressed table of entries of m_Data.label (entry + 1, 0: empty),
-    // at most half full.
-    std::vector<uint32_t> m_LabelSlots;
+    // The labels by name: an open-addressed table of entries of m_Data.label (entry + 1, 0: empty)
+    // with the high half of their names' hash, at most half full.
+    struct LabelSlotEntry {
+        uint32_t entry = 0;
+        uint32_t check = 0;
+    };
+    std::vector<LabelSlotEntry> m_LabelSlots;
     std::wstring m_TagSpare;  // the storage of the last statement name, for the next
     // Work done by the current run, against the per-frame limit.
     uint32_t m_StatementCount = 0;
