@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
+
 #include "platform/Device.h"
 
 namespace Platform {
@@ -310,31 +312,39 @@ bool Device::RectanglesExact(const void* vertices, size_t count, bool texCoords,
     // at p + 0.5 + k. One texel per pixel: the texel coordinate is sign * p + c for one whole number
     // c at all three vertices (within a small tolerance: the stored coordinates are rounded), so
     // every pixel centre reads the middle of a texel.
-    auto offset = [](double d, long long* c) {
-        *c = static_cast<long long>(d < 0 ? d - 0.5 : d + 0.5);
-        return d - static_cast<double>(*c) < 1e-3 && static_cast<double>(*c) - d < 1e-3;
+    constexpr double TOLERANCE = 5e-4;
+    auto nearWhole = [](double d) {
+        const double c = static_cast<double>(static_cast<long long>(d < 0 ? d - 0.5 : d + 0.5));
+        return d - c < TOLERANCE && c - d < TOLERANCE;
+    };
+    auto oneToOne = [&](double d0, double d1, double d2) {
+        return nearWhole(d0) && std::fabs(d1 - d0) < TOLERANCE && std::fabs(d2 - d0) < TOLERANCE;
     };
     for (size_t tri = 0; tri + 3 <= count; tri += 3) {
-        uint32_t colour = 0;
-        long long c[4][3];
-        bool ok[4] = {true, true, true, true};  // u with sign +1, -1; v with sign +1, -1
+        const auto* v0 = reinterpret_cast<const VertexColor*>(bytes + tri * stride);
+        const auto* v1 = reinterpret_cast<const VertexColor*>(bytes + (tri + 1) * stride);
+        const auto* v2 = reinterpret_cast<const VertexColor*>(bytes + (tri + 2) * stride);
+        if (v1->diffuse != v0->diffuse || v2->diffuse != v0->diffuse) return false;
+        const float x[3] = {v0->x + 0.5f, v1->x + 0.5f, v2->x + 0.5f},
+                    y[3] = {v0->y + 0.5f, v1->y + 0.5f, v2->y + 0.5f};
         for (int i = 0; i < 3; ++i) {
-            const auto* v = reinterpret_cast<const VertexColor*>(bytes + (tri + i) * stride);
-            const float x = v->x + 0.5f, y = v->y + 0.5f;
             // Whole numbers, and small enough that every coordinate on the way stays exact enough.
-            if (!(x >= -16384.0f && x <= 16384.0f && y >= -16384.0f && y <= 16384.0f)) return false;
-            if (x != static_cast<float>(static_cast<int>(x)) || y != static_cast<float>(static_cast<int>(y)))
+            if (!(x[i] >= -16384.0f && x[i] <= 16384.0f && y[i] >= -16384.0f && y[i] <= 16384.0f)) return false;
+            if (x[i] != static_cast<float>(static_cast<int>(x[i])) ||
+                y[i] != static_cast<float>(static_cast<int>(y[i])))
                 return false;
-            if (i == 0) colour = v->diffuse;
-            else if (v->diffuse != colour) return false;
-            if (!textured) continue;
-            const auto* tv = reinterpret_cast<const VertexTex*>(v);
-            const double su = static_cast<double>(tv->u) * W, sv = static_cast<double>(tv->v) * H;
-            if (!(su >= -65536.0 && su <= 65536.0 && sv >= -65536.0 && sv <= 65536.0)) return false;
-            const double d[4] = {su - x, su + x, sv - y, sv + y};
-            for (int k = 0; k < 4; ++k) ok[k] = ok[k] && offset(d[k], &c[k][i]) && c[k][i] == c[k][0];
         }
-        if (textured && (!(ok[0] || ok[1]) || !(ok[2] || ok[3]))) return false;
+        if (!textured) continue;
+        const auto* t0 = reinterpret_cast<const VertexTex*>(v0);
+        const auto* t1 = reinterpret_cast<const VertexTex*>(v1);
+        const auto* t2 = reinterpret_cast<const VertexTex*>(v2);
+        const double su[3] = {t0->u * W, t1->u * W, t2->u * W}, sv[3] = {t0->v * H, t1->v * H, t2->v * H};
+        for (int i = 0; i < 3; ++i)
+            if (!(su[i] >= -65536.0 && su[i] <= 65536.0 && sv[i] >= -65536.0 && sv[i] <= 65536.0)) return false;
+        if (!oneToOne(su[0] - x[0], su[1] - x[1], su[2] - x[2]) && !oneToOne(su[0] + x[0], su[1] + x[1], su[2] + x[2]))
+            return false;
+        if (!oneToOne(sv[0] - y[0], sv[1] - y[1], sv[2] - y[2]) && !oneToOne(sv[0] + y[0], sv[1] + y[1], sv[2] + y[2]))
+            return false;
     }
     return true;
 }
