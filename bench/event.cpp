@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "platform/Framework.h"
 #include "platform/CodePage.h"
 #include "vok/file/FileInput.h"
 #include "vok/game/Event.h"
@@ -59,6 +60,7 @@ void Write(const std::string& path, const std::string& text) { std::ofstream(pat
 }  // namespace
 
 int main(int argc, char** argv) {
+    Platform::TuneAllocator();  // the allocator setting the program runs with
     const std::string only = argc > 1 ? argv[1] : "";
     Bench::TempDir dir;
     std::filesystem::current_path(dir.Path());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "platform/Framework.h"
 #include "platform/Device.h"
 #include "platform/Events.h"
 #include "platform/Window.h"
@@ -73,6 +74,7 @@ void FillStamps(Vok::FieldData& f, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Platform::TuneAllocator();  // the allocator setting the program runs with
     const int frames = argc > 1 ? std::atoi(argv[1]) : 30;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "platform/Framework.h"
 #include "vok/file/FileInput.h"
 #include "vok/file/FileOutput.h"
 #include "vok/game/Field.h"
@@ -115,6 +116,7 @@ Result Measure(int stamps) {
 }  // namespace
 
 int main() {
+    Platform::TuneAllocator();  // the allocator setting the program runs with
     const Bench::TempDir dir;
     std::filesystem::current_path(dir.Path());
     std::filesystem::create_directory("save");

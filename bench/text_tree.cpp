@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "platform/Framework.h"
 #include "vok/file/FileInput.h"
 #include "vok/file/FileOutput.h"
 #include "vok/utile/HashStructure.h"
@@ -154,6 +155,7 @@ Result Median(int cells, int stamps, int samples) {
 }  // namespace
 
 int main() {
+    Platform::TuneAllocator();  // the allocator setting the program runs with
     Bench::TempDir dir;
     std::filesystem::current_path(dir.Path());
     std::filesystem::create_directory("save");

@@ -1,6 +1,7 @@
 #include "platform/Framework.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,10 @@ Framework& Framework::Get() {
     return framework;
 }
 
+void TuneAllocator() { mallopt(M_MXFAST, 0); }
+
 void Framework::Init(int argc, char** argv) {
+    TuneAllocator();
     m_Quit = false;
     m_BootScene = 6;
     for (int i = 1; i < argc; ++i) {

@@ -18,6 +18,13 @@
 
 namespace Platform {
 
+// The allocator setting the program runs with: small blocks are freed into the allocator's
+// ordinary bins instead of its "fast bins", so the many small nodes of a large text tree or event
+// script are merged as they are freed, not in one sweep at the next large allocation (which cost
+// more than the parse itself). Framework::Init applies it; benchmarks of the program's paths call
+// it too.
+void TuneAllocator();
+
 struct FrameworkCallbacks {
     std::function<bool(Device&)> deviceCreated;  // false: the device counts as not made
     std::function<bool(Device&)> deviceReset;
