@@ -46,7 +46,10 @@ void FileOutput::Impl::Open(const char* fileName, FileMode mode, int append) {
 
 void FileOutput::Impl::Close() {
     if (!m_stream) return;
+    // The lines still gathered go out first; a write of them that fails is the failed write it
+    // would have been had each line gone to the stream at once.
     Flush();
+    IsStatusOK();
     const bool replacing = m_stream == m_replacement.Stream();
     const bool ok = replacing ? m_replacement.Commit() : std::fclose(m_stream) == 0;
     m_stream = nullptr;

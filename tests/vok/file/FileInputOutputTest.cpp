@@ -234,6 +234,40 @@ TEST(FileOutputDeathTest, AFailedWriteLeavesTheEarlierFileWhole) {
     EXPECT_EQ(ReadFile("keep.txt"), "earlier save\r\n");
 }
 
+// Which report a full disk gives depends only on how far the save got: a write that fails on its
+// way to the disk is the status check's report, whether it is the save's first block, one of many
+// or the last lines going out on closing; a save that fits in the stream's own buffer fails only
+// when the file is closed.
+TEST(FileOutputDeathTest, AFullDiskGivesTheReportOfTheWriteThatFailed) {
+    struct Case {
+        int lines;  // of 42 bytes each on disk
+        const char* report;
+    };
+    const Case cases[] = {
+        {60, "ERROR! FileOutput::Impl::Close\\(\\)"},         // 2,520 bytes
+        {500, "ERROR! FileOutput::Impl::IsStatusOK\\(\\)"},   // 21,000 bytes
+        {1600, "ERROR! FileOutput::Impl::IsStatusOK\\(\\)"},  // 67,200 bytes
+        {5000, "ERROR! FileOutput::Impl::IsStatusOK\\(\\)"},  // 210,000 bytes
+    };
+    for (const Case& c : cases) {
+        TestSupport::ScopedWorkDir dir;
+        std::filesystem::create_directory("save");
+        WriteFile("save/latest.txt", "earlier save\r\n");
+        EXPECT_EXIT(
+            {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit;
+                limit.rlim_cur = limit.rlim_max = c.lines > 60 ? 8192 : 1000;
+                setrlimit(RLIMIT_FSIZE, &limit);
+                Vok::FileOutput out;
+                for (int i = 0; i < c.lines; ++i) out.WriteString(L"0123456789012345678901234567890123456789\n");
+            },
+            testing::ExitedWithCode(ASSERT_EXIT_CODE), c.report)
+            << c.lines << " lines";
+        EXPECT_EQ(ReadFile("save/latest.txt"), "earlier save\r\n") << c.lines << " lines";
+    }
+}
+
 // The new content is written to a file of its own, created exclusively beside the target: a link
 // lying at a predictable name is never written through, two outputs open at once each replace the
 // file whole, and no temporary file is left behind.
