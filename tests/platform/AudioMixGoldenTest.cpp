@@ -10,6 +10,7 @@
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -355,6 +356,92 @@ TEST(AudioMixGolden, SoundsWithTheSameTwoSidesAreKeptAsOneChannel) {
         ASSERT_TRUE(c.clip) << c.name;
         EXPECT_EQ(c.clip->Channels(), c.channels) << c.name;
         EXPECT_EQ(c.clip->Samples().size(), c.clip->FrameCount() * size_t(c.channels)) << c.name;
+    }
+}
+
+// A float WAVE file (its samples reach the mixer as they are, at the mixer's rate).
+Clip WaveFloat(const std::vector<float>& interleaved, int channels) {
+    std::string bytes(interleaved.size() * sizeof(float), '\0');
+    std::memcpy(bytes.data(), interleaved.data(), bytes.size());
+    std::string file = SoundMaker::WaveFile(bytes, channels, Platform::AUDIO_RATE, 32);
+    file[20] = 3;  // IEEE float
+    return Wave(file);
+}
+
+// The 16-bit sample of a float mix, one at a time: scaled by 32768, clipped to the 16-bit range,
+// rounded as lrintf rounds (NaN gives 0).
+int16_t OneS16(float v) {
+    const float s = v * 32768.0f;
+    if (s >= 32767.0f) return 32767;
+    if (s <= -32768.0f) return -32768;
+    if (std::isnan(s)) return 0;
+    return static_cast<int16_t>(std::lrintf(s));
+}
+
+uint32_t Bits(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// The mixer's sums and its conversion to 16 bits give, at every position of a block and for
+// blocks of every length, what one sample at a time gives: samples at the limits, halfway between
+// two steps, infinite, NaN, tiny and negative zero; a stereo and a one-channel sound together.
+TEST(AudioMixGolden, SumsAndConversionAtTheEdgesAreThoseOfOneSampleAtATime) {
+    const float step = 1.0f / 32768.0f;
+    // clang-format off
+    const float edges[] = {0.0f, -0.0f, NAN, -NAN, INFINITY, -INFINITY, 1e30f, -1e30f, FLT_MAX, -FLT_MAX,
+                           1.0f, -1.0f, 32767 * step, 32767.5f * step, std::nextafter(32767.5f * step, 0.0f),
+                           32766.5f * step, -32767.5f * step, -32768.5f * step, std::nextafter(-1.0f, 0.0f),
+                           0.5f * step, 1.5f * step, 2.5f * step, -0.5f * step, -1.5f * step, -2.5f * step,
+                           1e-40f, -1e-40f, FLT_MIN, 0.1f, -0.7f, 2.0f};
+    // clang-format on
+    constexpr size_t E = sizeof edges / sizeof edges[0];  // 31: every value at every position of 8
+    TestSupport::Rng rng(7, 13);
+    auto random = [&] { return (float(rng.Next()) / 4294967296.0f - 0.5f) * 4.5f; };
+    std::vector<float> stereo, mono;
+    for (size_t i = 0; i < 8 * E + 5; ++i) stereo.insert(stereo.end(), {edges[i % E], random()});
+    for (size_t i = 0; i < 8 * E + 3; ++i) mono.push_back(i % 3 ? random() : edges[(i * 7) % E]);
+    for (size_t i = 0; i < 8 * E + 5; ++i) stereo.insert(stereo.end(), {random(), edges[(i * 5) % E]});
+    const Clip a = WaveFloat(stereo, 2), b = WaveFloat(mono, 1);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->FrameCount(), stereo.size() / 2);
+    ASSERT_EQ(b->FrameCount(), mono.size());
+    for (bool withMono : {false, true}) {
+        Platform::AudioMixer mixer;
+        const int va = mixer.AddVoice(a, nullptr), vb = withMono ? mixer.AddVoice(b, nullptr) : 0;
+        mixer.Start(va, true);
+        if (vb) mixer.Start(vb, true);
+        size_t at = 0;  // frames mixed so far
+        for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 64, 100, 1000, 999, 13, 4096}) {
+            for (bool asFloat : {false, true}) {
+                std::vector<float> want(size_t(n) * 2);
+                for (size_t f = 0; f < size_t(n); ++f)
+                    for (size_t c = 0; c < 2; ++c) {
+                        float o = 0.0f;
+                        o += stereo[(at + f) % (stereo.size() / 2) * 2 + c];
+                        if (vb) o += mono[(at + f) % mono.size()];
+                        want[f * 2 + c] = o;
+                    }
+                if (asFloat) {
+                    std::vector<float> got(size_t(n) * 2);
+                    mixer.Mix(got.data(), n);
+                    for (size_t k = 0; k < got.size(); ++k) {
+                        // Which of two NaNs a sum gives is the compiler's choice, one at a time too.
+                        if (std::isnan(want[k]))
+                            ASSERT_TRUE(std::isnan(got[k])) << "block of " << n << ", sample " << k;
+                        else ASSERT_EQ(Bits(got[k]), Bits(want[k])) << "float, block of " << n << ", sample " << k;
+                    }
+                } else {
+                    std::vector<int16_t> got(size_t(n) * 2);
+                    mixer.MixS16(got.data(), n);
+                    for (size_t k = 0; k < got.size(); ++k)
+                        ASSERT_EQ(got[k], OneS16(want[k]))
+                            << "16-bit, block of " << n << ", sample " << k << " of " << want[k];
+                }
+                at += size_t(n);
+            }
+        }
     }
 }
 
