@@ -40,8 +40,9 @@ constexpr int EFFECTS = 16;
 constexpr int BLOCK = 1024;
 constexpr int RUNS = 5;  // of each case on each side; the median counts
 
-// Reading a SoundFont wakes FluidSynth's OpenMP threads, which spin a while after it: a cost of
-// the loading, kept out of the mixing's figures on both sides by waiting before the clock starts.
+// Reading a SoundFont through SDL2_mixer or FluidSynth directly wakes FluidSynth's OpenMP threads,
+// which spin a while after it (our mixer reads on one thread): a cost of the loading, kept out of
+// the mixing's figures on every side by waiting before the clock starts.
 void SettleAfterLoading() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
 
 double CpuSeconds() {
