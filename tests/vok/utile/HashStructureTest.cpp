@@ -7,6 +7,7 @@
 
 #include "platform/CodePage.h"
 #include "support/SampleFieldFile.h"
+#include "support/Golden.h"
 #include "support/TestSupport.h"
 #include "vok/file/FileInput.h"
 #include "vok/file/FileOutput.h"
@@ -270,6 +271,49 @@ TEST(HashStructureText, ValuesThatWouldNotReadBackAreWrittenInQuotes) {
     ValueMap listBack = list.m_Values;
     listBack[L"3"] = L"stamp\\ab.png";
     EXPECT_EQ(back.m_Children.at(L"L").m_Values, listBack);
+}
+
+// Values come in any order, repeated, with keys that differ only in case or above U+FFFF, and
+// without keys: the map read is the one that storing them one by one gives (the last value of a
+// key stands; a value without a key goes under the last key given, or before any, under the
+// number of values so far).
+TEST(HashStructureText, ValuesInAnyOrderGiveTheMapOfStoringThemOneByOne) {
+    static const wchar_t* const keys[] = {
+        L"",  L"a", L"A", L"b",      L"aa",     L"Aa",         L"0",          L"1",          L"10",
+        L"2", L"9", L"z", L"\uFFFF", L"\uE000", L"\U00010000", L"\U0001F600", L"\U0001F601", L"k\U0001F600"};
+    TestSupport::Rng rng(5, 11);
+    for (int n = 0; n < 300; ++n) {
+        std::wstring text = L"r={\n";
+        ValueMap expected;
+        std::wstring current;  // the last key given: a value without one goes under it
+        const int count = rng.Below(40);
+        for (int i = 0; i < count; ++i) {
+            // Mostly values without keys at first, then mostly with.
+            const std::wstring key = rng.Below(count) > i ? L"" : keys[rng.Below(static_cast<int>(std::size(keys)))];
+            const std::wstring value = L"v" + std::to_wstring(i);
+            text += key.empty() ? L"\t" + value + L",\n" : L"\t" + key + L"=" + value + L",\n";
+            if (!key.empty()) current = key;
+            expected[current.empty() ? std::to_wstring(expected.size()) : current] = value;
+        }
+        text += L"}\n";
+        EXPECT_EQ(ParseText(text).m_Values, expected) << Platform::WideToUtf8(text);
+    }
+}
+
+// A record list among children whose names sort between its elements' ("L_000010" after
+// "L_00001"), a gap, and elements added out of order: each element is found by its name.
+TEST(HashStructureContainers, RecordListsFindEachElementByName) {
+    HashStructure node(L"n");
+    for (const wchar_t* name : {L"L_00003", L"L_00000", L"L_000010", L"L_00001a", L"L_00002", L"L_00001", L"L_0000",
+                                L"L_00005", L"l_00004", L"L_00001\U0001F600"}) {
+        HashStructure child(name);
+        child.m_Values[L"color"] = std::wstring(name).substr(2);
+        node.m_Children.insert_or_assign(name, child);
+    }
+    std::deque<Stamp> stamps;
+    HashStructure::LoadUserDataStlContainer(L"L", node, stamps);
+    ASSERT_EQ(stamps.size(), 4u);
+    for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(stamps[i].color, i);
 }
 
 TEST(HashStructureContainers, RecordListsLoadUpToTheFirstMissingIndex) {
