@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/Device.h"
 
@@ -294,57 +295,78 @@ bool Device::PlainModulateSuffices(const VertexTex* v, size_t count, FragmentAlp
 // Whether drawing these triangles into the colour-only target, where Mesa's software rasteriser
 // fills two triangles that make an axis-aligned rectangle as one rectangle (with the attribute
 // planes of one of them) and clips against a guard band instead of the viewport, gives exactly
-// the pixels of the full target. It does where no pixel can tell the two: every vertex sits on a
-// half pixel (edges run between pixel centres, so the coverage is the same), each triangle has one
-// vertex colour (interpolated exactly either way) and, when textured with point sampling, maps
-// its pixel centres to texel centres at one texel per pixel, mirrored or not (a difference in the
-// last bits of a texture coordinate cannot change the texel then). Linear filtering depends on
-// those bits: it is never drawn so.
+// the pixels of the full target. It does where no pixel can tell the two: the list is made of
+// axis-aligned rectangles, each two triangles (a, b, c), (c, b, d) as 2-D drawing queues them,
+// whose corners sit on half pixels (the edges run between pixel centres and clipping moves none
+// of them; a slanted edge, as a lone triangle has, could lose or gain a pixel by clipping), each
+// rectangle has one vertex colour (interpolated exactly either way) and, when textured with point
+// sampling, maps its pixel centres to texel centres at one texel per pixel, mirrored or not (a
+// difference in the last bits of a texture coordinate cannot change the texel then). Linear
+// filtering depends on those bits: it is never drawn so.
 bool Device::RectanglesExact(const void* vertices, size_t count, bool texCoords, bool textured) const {
     const uint32_t* smp = m_States.sampler;
     if (textured && (smp[I(SamplerState::MinFilter)] == TextureFilter::Linear ||
                      smp[I(SamplerState::MagFilter)] == TextureFilter::Linear))
         return false;
+    if (count % 6 != 0) return false;
     const size_t stride = texCoords ? sizeof(VertexTex) : sizeof(VertexColor);
     const char* bytes = static_cast<const char*>(vertices);
     const double W = textured ? m_States.texture->GetWidth() : 0.0, H = textured ? m_States.texture->GetHeight() : 0.0;
     // With p a vertex coordinate plus a half (a whole number on a half pixel), the pixel centres lie
     // at p + 0.5 + k. One texel per pixel: the texel coordinate is sign * p + c for one whole number
-    // c at all three vertices (within a small tolerance: the stored coordinates are rounded), so
+    // c at all four corners (within a small tolerance: the stored coordinates are rounded), so
     // every pixel centre reads the middle of a texel.
     constexpr double TOLERANCE = 5e-4;
     auto nearWhole = [](double d) {
         const double c = static_cast<double>(static_cast<long long>(d < 0 ? d - 0.5 : d + 0.5));
         return d - c < TOLERANCE && c - d < TOLERANCE;
     };
-    auto oneToOne = [&](double d0, double d1, double d2) {
-        return nearWhole(d0) && std::fabs(d1 - d0) < TOLERANCE && std::fabs(d2 - d0) < TOLERANCE;
+    auto oneToOne = [&](const double* d) {
+        return nearWhole(d[0]) && std::fabs(d[1] - d[0]) < TOLERANCE && std::fabs(d[2] - d[0]) < TOLERANCE &&
+               std::fabs(d[3] - d[0]) < TOLERANCE;
     };
-    for (size_t tri = 0; tri + 3 <= count; tri += 3) {
-        const auto* v0 = reinterpret_cast<const VertexColor*>(bytes + tri * stride);
-        const auto* v1 = reinterpret_cast<const VertexColor*>(bytes + (tri + 1) * stride);
-        const auto* v2 = reinterpret_cast<const VertexColor*>(bytes + (tri + 2) * stride);
-        if (v1->diffuse != v0->diffuse || v2->diffuse != v0->diffuse) return false;
-        const float x[3] = {v0->x + 0.5f, v1->x + 0.5f, v2->x + 0.5f},
-                    y[3] = {v0->y + 0.5f, v1->y + 0.5f, v2->y + 0.5f};
-        for (int i = 0; i < 3; ++i) {
+    for (size_t quad = 0; quad < count; quad += 6) {
+        const char* q = bytes + quad * stride;
+        // The second triangle repeats the first one's last two corners.
+        if (std::memcmp(q + 3 * stride, q + 2 * stride, stride) != 0 ||
+            std::memcmp(q + 4 * stride, q + stride, stride) != 0)
+            return false;
+        const VertexColor* v[4] = {
+            reinterpret_cast<const VertexColor*>(q), reinterpret_cast<const VertexColor*>(q + stride),
+            reinterpret_cast<const VertexColor*>(q + 2 * stride), reinterpret_cast<const VertexColor*>(q + 5 * stride)};
+        if (v[1]->diffuse != v[0]->diffuse || v[2]->diffuse != v[0]->diffuse || v[3]->diffuse != v[0]->diffuse)
+            return false;
+        float x[4], y[4];
+        for (int i = 0; i < 4; ++i) {
+            x[i] = v[i]->x + 0.5f, y[i] = v[i]->y + 0.5f;
             // Whole numbers, and small enough that every coordinate on the way stays exact enough.
             if (!(x[i] >= -16384.0f && x[i] <= 16384.0f && y[i] >= -16384.0f && y[i] <= 16384.0f)) return false;
             if (x[i] != static_cast<float>(static_cast<int>(x[i])) ||
                 y[i] != static_cast<float>(static_cast<int>(y[i])))
                 return false;
         }
+        // a to b along one axis, a to c along the other, d opposite a (exact: whole numbers).
+        if (!((y[1] == y[0] && x[2] == x[0]) || (x[1] == x[0] && y[2] == y[0]))) return false;
+        if (x[3] != x[1] + x[2] - x[0] || y[3] != y[1] + y[2] - y[0]) return false;
         if (!textured) continue;
-        const auto* t0 = reinterpret_cast<const VertexTex*>(v0);
-        const auto* t1 = reinterpret_cast<const VertexTex*>(v1);
-        const auto* t2 = reinterpret_cast<const VertexTex*>(v2);
-        const double su[3] = {t0->u * W, t1->u * W, t2->u * W}, sv[3] = {t0->v * H, t1->v * H, t2->v * H};
-        for (int i = 0; i < 3; ++i)
+        double su[4], sv[4], d[4];
+        for (int i = 0; i < 4; ++i) {
+            const auto* t = reinterpret_cast<const VertexTex*>(v[i]);
+            su[i] = t->u * W, sv[i] = t->v * H;
             if (!(su[i] >= -65536.0 && su[i] <= 65536.0 && sv[i] >= -65536.0 && sv[i] <= 65536.0)) return false;
-        if (!oneToOne(su[0] - x[0], su[1] - x[1], su[2] - x[2]) && !oneToOne(su[0] + x[0], su[1] + x[1], su[2] + x[2]))
-            return false;
-        if (!oneToOne(sv[0] - y[0], sv[1] - y[1], sv[2] - y[2]) && !oneToOne(sv[0] + y[0], sv[1] + y[1], sv[2] + y[2]))
-            return false;
+        }
+        bool ok = false;
+        for (double sign : {-1.0, 1.0}) {
+            for (int i = 0; i < 4; ++i) d[i] = su[i] + sign * x[i];
+            ok = ok || oneToOne(d);
+        }
+        if (!ok) return false;
+        ok = false;
+        for (double sign : {-1.0, 1.0}) {
+            for (int i = 0; i < 4; ++i) d[i] = sv[i] + sign * y[i];
+            ok = ok || oneToOne(d);
+        }
+        if (!ok) return false;
     }
     return true;
 }

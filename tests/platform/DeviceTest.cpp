@@ -553,4 +553,142 @@ TEST(DeviceSpecialisedPaths, LongListsOfQuadsGiveTheGeneralProgramsPixels) {
             }
 }
 
+// One frame that mixes drawing with the depth test and lists drawn without it that may go to
+// the colour-only target: triangles on whole pixels that make no rectangle (slanted edges through
+// pixel centres, thin and empty ones), quads turned by a half and three quarters of a turn, empty
+// quads, one texel per pixel a little off (still within a texel's middle) or read right at texel
+// edges, in tinted and translucent colours; then the depth test again over all of it. The target
+// and its depth buffer are those of the general program.
+std::vector<uint32_t> DrawMixedFrame(Device& d, SceneTextures& tx, uint32_t blend, uint32_t address, bool specialised) {
+    d.SetSpecialisedPaths(specialised);
+    d.Clear(0x80336699, 0.5f);
+    d.BeginScene();
+    Set2DState(d, State2D{false, CullMode::None, address});
+    d.SetRenderState(RenderState::AlphaBlendEnable, blend != 0);
+    if (blend) {
+        d.SetRenderState(RenderState::SrcBlend, blend >> 8);
+        d.SetRenderState(RenderState::DestBlend, blend & 0xFF);
+    }
+    auto depthOn = [&](bool on) {
+        d.SetRenderState(RenderState::ZEnable, on);
+        d.SetRenderState(RenderState::ZWriteEnable, on);
+        d.SetRenderState(RenderState::ZFunc, CmpFunc::LessEqual);
+    };
+    depthOn(true);
+    ColorQuad(d, 10, 10, 120, 60, 0xFFC02010, 0.3f);
+    ColorQuad(d, 60, 40, 150, 70, 0xA0108040, 0.6f);
+    depthOn(false);
+    const uint32_t colors[] = {0xFFFFFFFF, 0xFF80C040, 0x80FFFFFF, 0xC0204080};
+    unsigned seed = 11;
+    auto next = [&](int n) {
+        seed = seed * 214013u + 2531011u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    Texture* textures[] = {tx.graded.get(), tx.odd.get(), tx.binary.get(), tx.opaque.get()};
+    // Lists 0 to 3 hold one kind each, 4 all kinds mixed with quads read at texel edges, 5 the kinds
+    // that can go to the colour-only target, a little off.
+    for (int list = 0; list < 6; ++list) {
+        Texture* tex = textures[list % 4];
+        const float tw = static_cast<float>(tex->GetWidth()), th = static_cast<float>(tex->GetHeight());
+        std::vector<VertexTex> vt;
+        auto vertex = [&](float x, float y, float u, float v, uint32_t c) {
+            vt.push_back({x - 0.5f, y - 0.5f, 0.5f, 1.0f, c, u / tw, v / th});
+        };
+        for (int q = 0; q < 400; ++q) {
+            const uint32_t c = colors[next(4)];
+            const float x = static_cast<float>(next(TARGET_W + 20) - 10),
+                        y = static_cast<float>(next(TARGET_H + 20) - 10);
+            const float w = static_cast<float>(next(20)), h = static_cast<float>(next(20));
+            const float cu = static_cast<float>(next(40) - 20), cv = static_cast<float>(next(40) - 20);
+            float du = 0.0f, dv = 0.0f;
+            if (list >= 4 && q % 7 == 1) du = 3e-4f, dv = -3e-4f;  // a little off
+            if (list == 4 && q % 11 == 2) du = 0.5f;               // at texel edges
+            const int kind = list < 4 ? list : list == 4 ? q % 4 : q % 3 == 2 ? 3 : q % 3;
+            switch (kind) {
+                case 0: {  // one triangle, slanted edges
+                    const float x2 = x + static_cast<float>(next(30) - 15), y2 = y + h + 1;
+                    vertex(x, y, x + cu + du, y + cv + dv, c);
+                    vertex(x + w, y + 1, x + w + cu + du, y + 1 + cv + dv, c);
+                    vertex(x2, y2, x2 + cu + du, y2 + cv + dv, c);
+                    break;
+                }
+                case 1: {  // half a turn: both axes mirrored
+                    vertex(x + w, y + h, cu + du, cv + dv, c);
+                    vertex(x, y + h, cu + w + du, cv + dv, c);
+                    vertex(x + w, y, cu + du, cv + h + dv, c);
+                    vertex(x + w, y, cu + du, cv + h + dv, c);
+                    vertex(x, y + h, cu + w + du, cv + dv, c);
+                    vertex(x, y, cu + w + du, cv + h + dv, c);
+                    break;
+                }
+                case 2: {  // three quarters of a turn: u runs down the screen
+                    vertex(x, y + w, cu, cv, c);
+                    vertex(x, y, cu + w, cv, c);
+                    vertex(x + h, y + w, cu, cv + h, c);
+                    vertex(x + h, y + w, cu, cv + h, c);
+                    vertex(x, y, cu + w, cv, c);
+                    vertex(x + h, y, cu + w, cv + h, c);
+                    break;
+                }
+                default: {  // empty or thin: no width, one pixel, or all corners on one line
+                    vertex(x, y, x + cu, y + cv, c);
+                    vertex(x, y + h, x + cu, y + h + cv, c);
+                    vertex(x + (q % 8 == 3 ? 1.0f : 0.0f), y, x + cu + (q % 8 == 3 ? 1.0f : 0.0f), y + cv, c);
+                    vertex(x, y, x + cu, y + cv, c);
+                    vertex(x + 3, y + 3, x + cu + 3, y + cv + 3, c);
+                    vertex(x + 6, y + 6, x + cu + 6, y + cv + 6, c);
+                    break;
+                }
+            }
+        }
+        d.SetFVF(FVF_XYZRHW_DIFFUSE_TEX1);
+        d.SetTexture(0, tex);
+        EXPECT_TRUE(d.DrawPrimitiveUP(PrimitiveType::TriangleList, static_cast<unsigned>(vt.size() / 3), vt.data(),
+                                      sizeof(VertexTex)));
+        if (list == 1) {  // the depth test in the middle of the frame
+            depthOn(true);
+            ColorQuad(d, 30, 20, 80, 80, 0xFF2040C0, 0.45f);
+            depthOn(false);
+        }
+    }
+    depthOn(true);
+    d.SetRenderState(RenderState::ZWriteEnable, 0);
+    ColorQuad(d, 0, 30, TARGET_W, 20, 0xFF10E010, 0.5f);  // shows where the stored depth is not nearer
+    d.EndScene();
+    std::vector<uint32_t> out = d.ReadPixels(0, 0, TARGET_W, TARGET_H);
+    d.SetSpecialisedPaths(false);
+    d.BeginScene();
+    d.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    d.SetRenderState(RenderState::ZEnable, 1);
+    d.SetRenderState(RenderState::ZWriteEnable, 0);
+    d.SetRenderState(RenderState::ZFunc, CmpFunc::LessEqual);
+    const float probes[] = {0.25f, 0.35f, 0.45f, 0.55f, 0.65f, 0.75f};
+    for (int i = 0; i < 6; ++i)
+        ColorQuad(d, 0, 0, TARGET_W, TARGET_H, 0xFF000000 | static_cast<uint32_t>(i * 40 + 20) << 8, probes[i]);
+    d.EndScene();
+    const std::vector<uint32_t> depth = d.ReadPixels(0, 0, TARGET_W, TARGET_H);
+    out.insert(out.end(), depth.begin(), depth.end());
+    d.SetSpecialisedPaths(true);
+    return out;
+}
+
+TEST(DeviceSpecialisedPaths, FramesMixingTheDepthTestAndExactListsGiveTheGeneralProgramsPixels) {
+    TestSupport::GlContext gl(TARGET_W, TARGET_H);
+    REQUIRE_GL(gl);
+    Device& d = gl.Device();
+    SceneTextures textures;
+    for (uint32_t blend : {0u, Blend::SrcAlpha << 8 | Blend::InvSrcAlpha, Blend::One << 8 | Blend::InvSrcAlpha})
+        for (uint32_t address : {TextureAddress::Border, TextureAddress::Clamp, TextureAddress::Wrap}) {
+            const std::vector<uint32_t> general = DrawMixedFrame(d, textures, blend, address, false);
+            const std::vector<uint32_t> fast = DrawMixedFrame(d, textures, blend, address, true);
+            size_t differ = 0, first = 0;
+            for (size_t i = 0; i < fast.size(); ++i)
+                if (fast[i] != general[i] && !differ++) first = i;
+            EXPECT_EQ(differ, 0u) << "blend " << std::hex << blend << " address " << address
+                                  << (first >= TARGET_W * TARGET_H ? ": depth at (" : ": pixel (") << std::dec
+                                  << first % TARGET_W << ", " << first / TARGET_W % TARGET_H << ") is " << std::hex
+                                  << fast[first] << ", the general program gives " << general[first];
+        }
+}
+
 }  // namespace
