@@ -132,47 +132,59 @@ TEST_F(Present, EachPixelIsASquareOfTheScaleInBlackBarsAsABlitGivesIt) {
     struct Case {
         int dw, dh, x, y, scale;
     };
-    const Case cases[] = {{640, 480, 0, 0, 1},
-                          {1400, 1000, 60, 20, 2},
-                          {2000, 500, 680, 10, 1},
-                          {1923, 1441, 1, 0, 3},
-                          {300, 200, -170, -140, 1}};
+    const Case cases[] = {{640, 480, 0, 0, 1},   {1400, 1000, 60, 20, 2}, {2000, 500, 680, 10, 1},
+                          {1923, 1441, 1, 0, 3}, {3300, 2500, 10, 10, 5}, {300, 200, -170, -140, 1}};
     // The device's drawing state stays as it was.
     d.SetRenderState(Platform::RenderState::AlphaBlendEnable, 1);
     d.SetRenderState(Platform::RenderState::CullMode, Platform::CullMode::CW);
     d.SetRenderState(Platform::RenderState::ZEnable, 1);
-    for (const Case& c : cases) {
-        GLuint rb[2], fb[2];
-        glGenRenderbuffers(2, rb);
-        glGenFramebuffers(2, fb);
-        for (int i = 0; i < 2; ++i) {
-            glBindRenderbuffer(GL_RENDERBUFFER, rb[i]);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, c.dw, c.dh);
-            glBindFramebuffer(GL_FRAMEBUFFER, fb[i]);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[i]);
-            glClearColor(0.2f, 0.4f, 0.6f, 1.0f);  // what the window held before
+    // The picture goes into an RGBA renderbuffer, and into a texture of the B8G8R8A8 layout a
+    // window's framebuffer has (the software rasteriser takes other paths into it).
+    for (bool bgra : {false, true})
+        for (const Case& c : cases) {
+            GLuint rb[2], fb[2], tex = 0;
+            glGenRenderbuffers(2, rb);
+            glGenFramebuffers(2, fb);
+            for (int i = 0; i < 2; ++i) {
+                glBindFramebuffer(GL_FRAMEBUFFER, fb[i]);
+                if (i == 0 && bgra) {
+                    glGenTextures(1, &tex);
+                    glBindTexture(GL_TEXTURE_2D, tex);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, c.dw, c.dh, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                                 nullptr);
+                    glBindTexture(GL_TEXTURE_2D, 0);
+                    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+                } else {
+                    glBindRenderbuffer(GL_RENDERBUFFER, rb[i]);
+                    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, c.dw, c.dh);
+                    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[i]);
+                }
+                glClearColor(0.2f, 0.4f, 0.6f, 1.0f);  // what the window held before
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb[0]);
+            present.Draw(d.GetTargetTexture(), W, H, c.x, c.y, c.scale, c.dw, c.dh);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fb[0]);
+            const std::vector<uint32_t> drawn = ReadBack(c.dw, c.dh);
+            // The blit, rows turned over (the target's row 0 is the top row).
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb[1]);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, d.GetTargetFramebuffer());
+            const int top = c.dh - c.y;
+            glBlitFramebuffer(0, 0, W, H, c.x, top, c.x + W * c.scale, top - H * c.scale, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fb[1]);
+            const std::vector<uint32_t> blitted = ReadBack(c.dw, c.dh);
+            glBindFramebuffer(GL_FRAMEBUFFER, d.GetTargetFramebuffer());
+            glDeleteFramebuffers(2, fb);
+            glDeleteRenderbuffers(2, rb);
+            glDeleteTextures(1, &tex);
+            ExpectShown(drawn, c.dw, c.dh, c.x, c.y, c.scale);
+            EXPECT_TRUE(drawn == blitted) << c.dw << "x" << c.dh;
+            EXPECT_TRUE(glIsEnabled(GL_BLEND) && glIsEnabled(GL_CULL_FACE) && glIsEnabled(GL_DEPTH_TEST));
         }
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb[0]);
-        present.Draw(d.GetTargetTexture(), W, H, c.x, c.y, c.scale, c.dw, c.dh);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fb[0]);
-        const std::vector<uint32_t> drawn = ReadBack(c.dw, c.dh);
-        // The blit, rows turned over (the target's row 0 is the top row).
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb[1]);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.GetTargetFramebuffer());
-        const int top = c.dh - c.y;
-        glBlitFramebuffer(0, 0, W, H, c.x, top, c.x + W * c.scale, top - H * c.scale, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fb[1]);
-        const std::vector<uint32_t> blitted = ReadBack(c.dw, c.dh);
-        glBindFramebuffer(GL_FRAMEBUFFER, d.GetTargetFramebuffer());
-        glDeleteFramebuffers(2, fb);
-        glDeleteRenderbuffers(2, rb);
-        ExpectShown(drawn, c.dw, c.dh, c.x, c.y, c.scale);
-        EXPECT_TRUE(drawn == blitted) << c.dw << "x" << c.dh;
-        EXPECT_TRUE(glIsEnabled(GL_BLEND) && glIsEnabled(GL_CULL_FACE) && glIsEnabled(GL_DEPTH_TEST));
-    }
     glViewport(0, 0, W, H);
 }
 
