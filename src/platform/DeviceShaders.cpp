@@ -296,13 +296,13 @@ bool Device::PlainModulateSuffices(const VertexTex* v, size_t count, FragmentAlp
 // fills two triangles that make an axis-aligned rectangle as one rectangle (with the attribute
 // planes of one of them) and clips against a guard band instead of the viewport, gives exactly
 // the pixels of the full target. It does where no pixel can tell the two: the list is made of
-// axis-aligned rectangles, each two triangles (a, b, c), (c, b, d) as 2-D drawing queues them,
-// whose corners sit on half pixels (the edges run between pixel centres and clipping moves none
-// of them; a slanted edge, as a lone triangle has, could lose or gain a pixel by clipping), each
-// rectangle has one vertex colour (interpolated exactly either way) and, when textured with point
-// sampling, maps its pixel centres to texel centres at one texel per pixel, mirrored or not (a
-// difference in the last bits of a texture coordinate cannot change the texel then). Linear
-// filtering depends on those bits: it is never drawn so.
+// axis-aligned rectangles, each two triangles (a, b, c), (c, b, d) as 2-D drawing queues them (or
+// (a, b, c), (b, d, c) as text does), whose corners sit on half pixels (the edges run between
+// pixel centres and clipping moves none of them; a slanted edge, as a lone triangle has, could
+// lose or gain a pixel by clipping), each rectangle has one vertex colour (interpolated exactly
+// either way) and, when textured with point sampling, maps its pixel centres to texel centres at
+// one texel per pixel, mirrored or not (a difference in the last bits of a texture coordinate
+// cannot change the texel then). Linear filtering depends on those bits: it is never drawn so.
 bool Device::RectanglesExact(const void* vertices, size_t count, bool texCoords, bool textured) const {
     const uint32_t* smp = m_States.sampler;
     if (textured && (smp[I(SamplerState::MinFilter)] == TextureFilter::Linear ||
@@ -327,13 +327,15 @@ bool Device::RectanglesExact(const void* vertices, size_t count, bool texCoords,
     };
     for (size_t quad = 0; quad < count; quad += 6) {
         const char* q = bytes + quad * stride;
-        // The second triangle repeats the first one's last two corners.
-        if (std::memcmp(q + 3 * stride, q + 2 * stride, stride) != 0 ||
-            std::memcmp(q + 4 * stride, q + stride, stride) != 0)
-            return false;
+        // The second triangle repeats the first one's last two corners: (c, b, d) or (b, d, c).
+        auto same = [&](int i, int j) { return std::memcmp(q + i * stride, q + j * stride, stride) == 0; };
+        const char* fourth = nullptr;
+        if (same(3, 2) && same(4, 1)) fourth = q + 5 * stride;
+        else if (same(3, 1) && same(5, 2)) fourth = q + 4 * stride;
+        else return false;
         const VertexColor* v[4] = {
             reinterpret_cast<const VertexColor*>(q), reinterpret_cast<const VertexColor*>(q + stride),
-            reinterpret_cast<const VertexColor*>(q + 2 * stride), reinterpret_cast<const VertexColor*>(q + 5 * stride)};
+            reinterpret_cast<const VertexColor*>(q + 2 * stride), reinterpret_cast<const VertexColor*>(fourth)};
         if (v[1]->diffuse != v[0]->diffuse || v[2]->diffuse != v[0]->diffuse || v[3]->diffuse != v[0]->diffuse)
             return false;
         float x[4], y[4];

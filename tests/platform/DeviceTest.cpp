@@ -585,8 +585,8 @@ std::vector<uint32_t> DrawMixedFrame(Device& d, SceneTextures& tx, uint32_t blen
         return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
     };
     Texture* textures[] = {tx.graded.get(), tx.odd.get(), tx.binary.get(), tx.opaque.get()};
-    // Lists 0 to 3 hold one kind each, 4 all kinds mixed with quads read at texel edges, 5 the kinds
-    // that can go to the colour-only target, a little off.
+    // Lists 0 to 3 hold one kind each, 4 all of them mixed with quads read at texel edges, 5 quads
+    // that can go to the colour-only target, some a little off.
     for (int list = 0; list < 6; ++list) {
         Texture* tex = textures[list % 4];
         const float tw = static_cast<float>(tex->GetWidth()), th = static_cast<float>(tex->GetHeight());
@@ -603,7 +603,7 @@ std::vector<uint32_t> DrawMixedFrame(Device& d, SceneTextures& tx, uint32_t blen
             float du = 0.0f, dv = 0.0f;
             if (list >= 4 && q % 7 == 1) du = 3e-4f, dv = -3e-4f;  // a little off
             if (list == 4 && q % 11 == 2) du = 0.5f;               // at texel edges
-            const int kind = list < 4 ? list : list == 4 ? q % 4 : q % 3 == 2 ? 3 : q % 3;
+            const int kind = list < 4 ? list : list == 4 ? q % 4 : q % 2 ? 1 : 4 + q % 4 / 2;
             switch (kind) {
                 case 0: {  // one triangle, slanted edges
                     const float x2 = x + static_cast<float>(next(30) - 15), y2 = y + h + 1;
@@ -628,6 +628,23 @@ std::vector<uint32_t> DrawMixedFrame(Device& d, SceneTextures& tx, uint32_t blen
                     vertex(x + h, y + w, cu, cv + h, c);
                     vertex(x, y, cu + w, cv, c);
                     vertex(x + h, y, cu + w, cv + h, c);
+                    break;
+                }
+                case 4:    // plain, the second triangle (c, b, d)
+                case 5: {  // or (b, d, c)
+                    const float u0 = x + cu + du, v0 = y + cv + dv;
+                    vertex(x, y, u0, v0, c);
+                    vertex(x + w, y, u0 + w, v0, c);
+                    vertex(x, y + h, u0, v0 + h, c);
+                    if (kind == 4) {
+                        vertex(x, y + h, u0, v0 + h, c);
+                        vertex(x + w, y, u0 + w, v0, c);
+                        vertex(x + w, y + h, u0 + w, v0 + h, c);
+                    } else {
+                        vertex(x + w, y, u0 + w, v0, c);
+                        vertex(x + w, y + h, u0 + w, v0 + h, c);
+                        vertex(x, y + h, u0, v0 + h, c);
+                    }
                     break;
                 }
                 default: {  // empty or thin: no width, one pixel, or all corners on one line
