@@ -464,3 +464,66 @@ TEST(ImageRead, KeysMagentaAndPadsToPowersOfTwoAtTheTopLeft) {
     const std::vector<uint32_t> want = {0, 0xFF112233, 0x80FF00FF, 0, 0xFF000001, 0, 0xFFFFFFFF, 0};
     EXPECT_EQ(img.pixels, want);
 }
+
+// 32-bit DDS files read as their masks say, whatever the header's other fields hold: the pitch
+// and the mip map count are not looked at and whatever follows the first image is ignored; a
+// layout without alpha (no alpha flag, or an alpha mask of 0) is opaque whatever its fourth
+// bytes hold; one byte short of the first image is refused.
+TEST(ImageRead, DdsOf32BitsReadsEachPixelAsItsMasksSay) {
+    struct Layout {
+        const char* name;
+        uint32_t flags, r, g, b, a;
+    };
+    const Layout layouts[] = {
+        {"a8r8g8b8", 0x41, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+        {"x8r8g8b8", 0x40, 0xFF0000, 0xFF00, 0xFF, 0},
+        {"x8r8g8b8, alpha mask without its flag", 0x40, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+        {"alpha flag without a mask", 0x41, 0xFF0000, 0xFF00, 0xFF, 0},
+        {"a8b8g8r8", 0x41, 0xFF, 0xFF00, 0xFF0000, 0xFF000000},
+        {"x8b8g8r8", 0x40, 0xFF, 0xFF00, 0xFF0000, 0},
+        {"r8g8b8a8", 0x41, 0xFF000000, 0xFF0000, 0xFF00, 0xFF},
+        {"a8r8g8b8 with green and blue swapped", 0x41, 0xFF0000, 0xFF, 0xFF00, 0xFF000000},
+    };
+    struct Shape {
+        int w, h;
+        uint32_t pitch, mips;
+        size_t extra;
+    };
+    const Shape shapes[] = {
+        {1, 1, 0, 1, 0}, {7, 3, 0, 1, 0}, {3, 5, 7 * 4 + 3, 1, 0}, {9, 1, 1, 4, 64}, {4, 4, 16, 3, 21}};
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    auto channel = [](uint32_t v, uint32_t mask, uint32_t none) {
+        if (!mask) return none;
+        int shift = 0;
+        while (!(mask >> shift & 1)) ++shift;
+        return (v & mask) >> shift;
+    };
+    for (const Layout& l : layouts) {
+        for (const Shape& s : shapes) {
+            SCOPED_TRACE(std::string(l.name) + " " + std::to_string(s.w) + "x" + std::to_string(s.h));
+            std::string file = DdsHeader(s.w, s.h, l.flags, 0, 32, l.r, l.g, l.b, l.a);
+            for (int i = 0; i < 4; ++i) {
+                file[20 + i] = static_cast<char>(s.pitch >> (8 * i));
+                file[28 + i] = static_cast<char>(s.mips >> (8 * i));
+            }
+            Out o;
+            std::vector<uint32_t> want;
+            for (int i = 0; i < s.w * s.h; ++i) {
+                const uint32_t v = next();
+                o.u32(v);
+                const uint32_t a = channel(v, (l.flags & 1) ? l.a : 0, 255);
+                want.push_back(a << 24 | channel(v, l.r, 0) << 16 | channel(v, l.g, 0) << 8 | channel(v, l.b, 0));
+            }
+            for (size_t i = 0; i < s.extra; ++i) o.u8(next() >> 24);
+            DecodedImage img;
+            ASSERT_TRUE(Decode(file + o.s, img));
+            ASSERT_EQ(img.width, s.w);
+            ASSERT_EQ(img.height, s.h);
+            EXPECT_EQ(img.pixels, want);
+            const std::string shortOne = file + o.s.substr(0, static_cast<size_t>(s.w) * s.h * 4 - 1);
+            EXPECT_FALSE(Decode(shortOne, img));
+            EXPECT_TRUE(img.pixels.empty());
+        }
+    }
+}
