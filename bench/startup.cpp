@@ -20,13 +20,17 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,22 @@ using Bench::Clock;
 constexpr double GOAL_LOADING_S = 0.15;
 constexpr double GOAL_BOOT_S = 0.35;
 constexpr int RUN_TIMEOUT_MS = 30000;
+
+// An interrupted or terminated benchmark ends the program it runs at once and stops measuring,
+// ending its display and removing its working folder on the way out (Xvfb also ends with the
+// benchmark when that is killed outright).
+volatile sig_atomic_t g_program = -1, g_signal = 0;
+
+void Interrupted(int sig) {
+    g_signal = sig;
+    if (g_program > 0) kill(g_program, SIGKILL);
+}
+
+// A failure that ends the measurement; main reports it after the display and the working folder
+// have gone.
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // Starts argv with the environment env (as "NAME=value"; an entry "NAME" alone removes NAME) in
 // the folder dir, its standard output and error going to the file log. Returns the process id.
@@ -88,17 +108,22 @@ public:
     bool Start() {
         int fds[2];
         if (pipe(fds) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-        int rc = posix_spawnp(&m_Pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t parent = getpid();
+        m_Pid = fork();
+        if (m_Pid == 0) {
+            // The server ends when the benchmark does, however it ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
+            // Standard error to /dev/null first: that file may take the number 3 the pipe goes to.
+            const int null = open("/dev/null", O_WRONLY);
+            if (null < 0 || dup2(null, 2) < 0 || dup2(fds[1], 3) < 0) _exit(127);
+            execvp("Xvfb", const_cast<char**>(argv));
+            _exit(127);
+        }
         close(fds[1]);
-        if (rc != 0) {
+        if (m_Pid < 0) {
             close(fds[0]);
-            m_Pid = -1;
             return false;
         }
         char buf[32] = {};
@@ -119,19 +144,13 @@ private:
     std::string m_Display;
 };
 
-// The CPU time the process has used so far, all its threads together, in seconds (from the
-// scheduler's own account, to the nanosecond; 0 once it has gone).
+// The CPU time the process has used so far, all its threads together (those that have ended
+// too), in seconds, to the nanosecond (0 once it has gone).
 double CpuSeconds(pid_t pid) {
-    double sum = 0.0;
-    std::error_code ec;
-    for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        if (FILE* f = std::fopen((task.path() / "schedstat").c_str(), "r")) {
-            unsigned long long ns = 0;
-            if (std::fscanf(f, "%llu", &ns) == 1) sum += ns / 1e9;
-            std::fclose(f);
-        }
-    }
-    return sum;
+    clockid_t clock;
+    timespec t{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return 0.0;
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
 struct Run {
@@ -148,8 +167,9 @@ Run StartOnce(const std::string& exe, const fs::path& work, const fs::path& dump
     Run run;
     int in = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (in < 0 || inotify_add_watch(in, dump.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
-        std::perror("inotify");
-        std::exit(1);
+        const std::string why = std::strerror(errno);
+        if (in >= 0) close(in);
+        throw Failure("inotify: " + why);
     }
     std::vector<std::string> env = {"HOROMEKI_LOADING_FRAME_BMP=" + (dump / "loading.bmp").string(),
                                     "HOROMEKI_FRAME_DUMP_DIR=" + dump.string(), "HOROMEKI_NO_DIALOGS=1",
@@ -157,11 +177,12 @@ Run StartOnce(const std::string& exe, const fs::path& work, const fs::path& dump
     const Clock::time_point t0 = Clock::now();
     pid_t pid = Spawn({exe, "--no-dialogs", "--force-active"}, env, work, work / "out.txt");
     if (pid < 0) {
-        std::fprintf(stderr, "%s cannot be started\n", exe.c_str());
-        std::exit(1);
+        close(in);
+        throw Failure(exe + " cannot be started");
     }
+    g_program = pid;
     alignas(inotify_event) char buf[4096];
-    while (run.boot < 0.0) {
+    while (run.boot < 0.0 && !g_signal) {
         pollfd p{in, POLLIN, 0};
         int left = RUN_TIMEOUT_MS - static_cast<int>(Bench::Ms(Clock::now() - t0));
         if (left <= 0 || poll(&p, 1, std::min(left, 200)) < 0) break;
@@ -181,11 +202,14 @@ Run StartOnce(const std::string& exe, const fs::path& work, const fs::path& dump
             i += sizeof(inotify_event) + e->len;
         }
         if (n <= 0 && waitpid(pid, nullptr, WNOHANG) == pid) {
-            pid = -1;
+            g_program = pid = -1;
             break;
         }
     }
-    if (pid > 0) Stop(pid);
+    if (pid > 0) {
+        g_program = -1;  // not waited for yet, so the number is not anyone else's
+        Stop(pid);
+    }
     close(in);
     return run;
 }
@@ -199,12 +223,14 @@ void Measure(const std::vector<std::string>& exes, const fs::path& work, int run
     for (int i = 0; i < runs; ++i) {
         for (size_t e = 0; e < exes.size(); ++e) {
             Run r = StartOnce(exes[e], work, work / "dump", audio);
+            if (g_signal) throw Failure("interrupted");
             if (r.loading < 0.0 || r.boot < 0.0) {
-                std::fprintf(stderr, "run %d of %s (%s): no %s frame within %d s; the program wrote:\n", i + 1,
-                             exes[e].c_str(), label, r.loading < 0.0 ? "loading" : "boot-scene", RUN_TIMEOUT_MS / 1000);
+                std::fprintf(stderr, "run %d of %s (%s): no %s frame within %d s (or the program ended); it wrote:\n",
+                             i + 1, exes[e].c_str(), label, r.loading < 0.0 ? "loading" : "boot-scene",
+                             RUN_TIMEOUT_MS / 1000);
                 std::string cmd = "cat '" + (work / "out.txt").string() + "' >&2";
                 if (std::system(cmd.c_str()) != 0) {}
-                std::exit(1);
+                throw Failure("the measurement stopped");
             }
             loading[e].push_back(r.loading);
             boot[e].push_back(r.boot);
@@ -249,6 +275,10 @@ int main(int argc, char** argv) {
     for (const fs::directory_entry& entry : fs::directory_iterator(data))
         fs::create_symlink(fs::absolute(entry.path()), work.Path() / entry.path().filename());
 
+    struct sigaction stop {};
+    stop.sa_handler = Interrupted;  // no SA_RESTART: the waits end at once
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &stop, nullptr);
+
     OwnDisplay display;
     const char* shown = std::getenv("DISPLAY");
     if (!shown || !*shown) {
@@ -262,8 +292,13 @@ int main(int argc, char** argv) {
     std::printf("%s on DISPLAY %s\n", exes.size() == 1 ? exes[0].c_str() : "the programs below",
                 std::getenv("DISPLAY"));
 
-    Measure(exes, work.Path(), runs, "dummy", "SDL_AUDIODRIVER=dummy (as the tests run)");
-    Measure(exes, work.Path(), runs, "", "SDL's own sound driver");
+    try {
+        Measure(exes, work.Path(), runs, "dummy", "SDL_AUDIODRIVER=dummy (as the tests run)");
+        Measure(exes, work.Path(), runs, "", "SDL's own sound driver");
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "bench_startup: %s\n", failure.what());
+        return g_signal ? 128 + g_signal : 1;
+    }
     std::string out;
     if (FILE* f = std::fopen((work.Path() / "out.txt").c_str(), "r")) {
         char line[512];
