@@ -70,20 +70,7 @@ std::string EffectFile(int k) {
 }
 
 // Sixteen bars of chords, bass and an eighth-note melody.
-std::string TuneFile() {
-    const uint16_t tpb = 480;
-    const int roots[4] = {60, 57, 53, 55};
-    std::vector<SoundMaker::MidiNote> notes;
-    for (int bar = 0; bar < 16; ++bar) {
-        uint32_t t0 = uint32_t(bar) * 4 * tpb;
-        int r = roots[bar % 4];
-        for (int k : {0, 4, 7}) notes.push_back({t0, 4u * tpb - 20, 2, uint8_t(r + k - 12), 50});
-        for (int b = 0; b < 4; ++b) notes.push_back({t0 + uint32_t(b) * tpb, tpb - 40, 1, uint8_t(r - 24), 80});
-        for (int e = 0; e < 8; ++e)
-            notes.push_back({t0 + uint32_t(e) * tpb / 2, tpb / 2 - 20, 0, uint8_t(r + 12 + (e * 5) % 12), 90});
-    }
-    return SoundMaker::MidiFile(tpb, 500000, {{0, 73}, {1, 33}, {2, 48}}, notes, 16u * 4 * tpb);
-}
+std::string TuneFile() { return SoundMaker::ChordsBassAndMelody(16, 500000); }
 
 // The CPU seconds our mixer takes for the effects, and the tune when withMidi.
 double BenchOurs(const fs::path& dir, bool withMidi) {

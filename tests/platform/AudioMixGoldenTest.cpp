@@ -102,20 +102,7 @@ std::vector<int> AddAll(Platform::AudioMixer& mixer, const std::vector<Clip>& cl
 }
 
 // Chords, bass and a melody on three programs, looping at the end of its 8 bars.
-std::string Tune() {
-    const uint16_t tpb = 480;
-    const int roots[4] = {60, 57, 53, 55};
-    std::vector<SoundMaker::MidiNote> notes;
-    for (int bar = 0; bar < 8; ++bar) {
-        uint32_t t0 = uint32_t(bar) * 4 * tpb;
-        int r = roots[bar % 4];
-        for (int k : {0, 4, 7}) notes.push_back({t0, 4u * tpb - 20, 2, uint8_t(r + k - 12), 50});
-        for (int b = 0; b < 4; ++b) notes.push_back({t0 + uint32_t(b) * tpb, tpb - 40, 1, uint8_t(r - 24), 80});
-        for (int e = 0; e < 8; ++e)
-            notes.push_back({t0 + uint32_t(e) * tpb / 2, tpb / 2 - 20, 0, uint8_t(r + 12 + (e * 5) % 12), 90});
-    }
-    return SoundMaker::MidiFile(tpb, 400000, {{0, 73}, {1, 33}, {2, 48}}, notes, 8u * 4 * tpb);
-}
+std::string Tune() { return SoundMaker::ChordsBassAndMelody(8, 400000); }
 
 // Three piano notes, then the end of the track.
 std::string ShortTune() {

@@ -187,4 +187,21 @@ inline std::string MidiFile(uint16_t ticksPerBeat, uint32_t microsecondsPerBeat,
     return s;
 }
 
+// A test tune of `bars` bars: chords, a bass on every beat and an eighth-note melody, on three
+// programs, looping at the end of its last bar.
+inline std::string ChordsBassAndMelody(int bars, uint32_t microsecondsPerBeat) {
+    const uint16_t tpb = 480;
+    const int roots[4] = {60, 57, 53, 55};
+    std::vector<MidiNote> notes;
+    for (int bar = 0; bar < bars; ++bar) {
+        uint32_t t0 = uint32_t(bar) * 4 * tpb;
+        int r = roots[bar % 4];
+        for (int k : {0, 4, 7}) notes.push_back({t0, 4u * tpb - 20, 2, uint8_t(r + k - 12), 50});
+        for (int b = 0; b < 4; ++b) notes.push_back({t0 + uint32_t(b) * tpb, tpb - 40, 1, uint8_t(r - 24), 80});
+        for (int e = 0; e < 8; ++e)
+            notes.push_back({t0 + uint32_t(e) * tpb / 2, tpb / 2 - 20, 0, uint8_t(r + 12 + (e * 5) % 12), 90});
+    }
+    return MidiFile(tpb, microsecondsPerBeat, {{0, 73}, {1, 33}, {2, 48}}, notes, uint32_t(bars) * 4 * tpb);
+}
+
 }  // namespace SoundMaker
