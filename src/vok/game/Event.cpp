@@ -654,27 +654,7 @@ uint32_t Event::CachedSkipEnd(uint32_t position) {
         const uint64_t charCount = m_CharCount;
         m_Recording = true;
         m_RecordBroken = false;
-        StepState st;
-        int findBlock = 0;
-        bool closed = false;
-        while (m_ReadIndex < m_Text.size() && !closed) {
-            if (ReadPlainRun(st)) continue;
-            const bool plain = !st.isText && st.commentState == COMMENT_NONE;
-            const wchar_t c = GetChar();
-            if (c == L'{') {
-                if (plain) ++findBlock;
-                continue;
-            }
-            if (c == L'}') {
-                if (!plain) continue;
-                --findBlock;
-                if (findBlock < 0) m_RecordBroken = true;
-                if (findBlock <= 0) closed = true;
-                continue;
-            }
-            wchar_t append = 0;
-            ReadLexeme(c, st, append, false);
-        }
+        if (ReadToBlockEnd() < 0) m_RecordBroken = true;
         slot = m_RecordBroken ? 1u : m_ReadIndex + 2u;
         m_Recording = false;
         m_ReadIndex = position;
@@ -691,27 +671,31 @@ void Event::SkipBlock() {
         if (m_RunDepth == 0) FlushDebugLines();
         return;
     }
+    const int findBlock = ReadToBlockEnd();
+    VOK_ASSERT(findBlock>=0);
+    if (m_RunDepth == 0) FlushDebugLines();
+}
+
+int Event::ReadToBlockEnd() {
     StepState st;
-    int findBlock = 0;
+    int depth = 0;
     while (m_ReadIndex < m_Text.size()) {
         if (ReadPlainRun(st)) continue;
         const bool plain = !st.isText && st.commentState == COMMENT_NONE;
         const wchar_t c = GetChar();
         if (c == L'{') {
-            if (plain) ++findBlock;
+            if (plain) ++depth;
             continue;
         }
         if (c == L'}') {
             if (!plain) continue;
-            --findBlock;
-            VOK_ASSERT(findBlock>=0);
-            if (findBlock == 0) break;
+            if (--depth <= 0) break;
             continue;
         }
         wchar_t append = 0;
         ReadLexeme(c, st, append, false);
     }
-    if (m_RunDepth == 0) FlushDebugLines();
+    return depth;
 }
 
 bool Event::ProcAndCheckFrame() {

@@ -148,6 +148,10 @@ private:
     // character (a lexical error, or a state that a fresh step does not give).
     CachedStep* CachedStepAt(uint32_t position);
     uint32_t CachedSkipEnd(uint32_t position);
+    // Reads on from the read index to where the plain braces first close the block that opens
+    // there (the count reaches 0, or -1 for a '}' before any '{'), or to the end of the text;
+    // gives that count.
+    int ReadToBlockEnd();
     void CheckLexeme(bool cond, const wchar_t* text, int line);
     void ScanLabels();
     void ProcEvent(Mode mode);
