@@ -9,6 +9,7 @@
 #include "support/SampleFieldFile.h"
 #include "support/Golden.h"
 #include "support/TestSupport.h"
+#include "support/TextTrees.h"
 #include "vok/file/FileInput.h"
 #include "vok/file/FileOutput.h"
 #include "vok/utile/HashStructure.h"
@@ -25,17 +26,7 @@ HashStructure ParseText(const std::wstring& text) {
     return reader.m_Root;
 }
 
-// Writes the tree as the field editor does: save\latest.txt through the global output file.
-std::string WriteTree(const HashStructure& root) {
-    std::filesystem::create_directories("save");
-    {
-        Vok::FileOutput out;
-        HashStructureText writer;
-        writer.m_Root = root;
-        writer.Write(writer.m_Root, 0);
-    }
-    return TestSupport::ReadFile("save/latest.txt");
-}
+using TestSupport::WriteTree;
 
 // Reads a file as a field file is read: text mode, the whole text, one parse.
 HashStructure ReadTree(const wchar_t* path) {

@@ -15,6 +15,7 @@
 #include "platform/CodePage.h"
 #include "support/Golden.h"
 #include "support/TestSupport.h"
+#include "support/TextTrees.h"
 #include "vok/file/FileInput.h"
 #include "vok/file/FileOutput.h"
 #include "vok/utile/HashStructure.h"
@@ -74,16 +75,7 @@ void Dump(const HashStructure& node, std::string& out) {
     out += "}";
 }
 
-std::string Write(const HashStructure& root) {
-    std::filesystem::create_directories("save");
-    {
-        Vok::FileOutput out;
-        HashStructureText writer;
-        writer.m_Root = root;
-        writer.Write(writer.m_Root, 0);
-    }
-    return TestSupport::ReadFile("save/latest.txt");
-}
+using TestSupport::WriteTree;
 
 HashStructure Read(const std::string& bytes) {
     TestSupport::WriteFile("in.txt", bytes);
@@ -98,11 +90,11 @@ HashStructure Read(const std::string& bytes) {
 std::string TreeTrace(int index) {
     Rng rng(static_cast<uint64_t>(index));
     const HashStructure root = Tree(rng, index % 2 ? L"local savedata" : Text(rng, 6), 0);
-    const std::string first = Write(root);
+    const std::string first = WriteTree(root);
     const HashStructure back = Read(first);
     std::string trace = first + "\n--\n";
     Dump(back, trace);
-    return trace + "\n--\n" + Write(back);
+    return trace + "\n--\n" + WriteTree(back);
 }
 
 // A generated text (in the program's code page, with CR LF or LF line ends) read as a field file.
